@@ -1,0 +1,91 @@
+# Set-up, build and test wrapper. `make run` and `make test` work on a fresh Debian machine.
+
+BUILD      ?= build
+SANITIZE   ?= build-sanitize
+FUZZBUILD  ?= build-fuzz
+JOBS       ?= $(shell nproc)
+FUZZ_TIME  ?= 20
+WERROR     := $(if $(CI),ON,OFF)
+
+# Everything the build, the tests, the benchmarks, the fuzzers and the screenshots need.
+PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
+            fonts-liberation2 fonts-dejavu-core \
+            clang libclang-rt-14-dev \
+            xvfb xauth imagemagick xdotool poppler-utils xdg-utils
+
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+CMAKE_FLAGS := -G Ninja -DDISKORY_WERROR=$(WERROR)
+TEST_ENV := QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/test-runtime
+
+.PHONY: all deps build test test-sanitize run run-vardel bench fuzz clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	else \
+	  echo "All build and test packages are installed."; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE) $(CMAKE_FLAGS) -DDISKORY_SANITIZE=ON -DDISKORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SANITIZE) -j $(JOBS)
+	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(SANITIZE)/test-runtime \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/bin/diskory; \
+	else \
+	  echo "No display is available, so diskory cannot open its window."; \
+	  echo "Scanning /usr/share/doc with diskory-cli instead ..."; \
+	  $(BUILD)/bin/diskory-cli scan /usr/share/doc --format html -o $(CURDIR)/$(BUILD)/usr-share-doc.htm && \
+	  echo "The catalogue page is $(CURDIR)/$(BUILD)/usr-share-doc.htm"; \
+	fi
+
+run-vardel: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/bin/vardel; \
+	else \
+	  echo "No display is available, so vardel cannot open its dialog."; \
+	  echo "Counting the primes below 100000000 with vardel-cli instead:"; \
+	  $(BUILD)/bin/vardel-cli count 100000000; \
+	fi
+
+bench: build
+	@for b in $(BUILD)/bin/bench/*; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \
+	done
+	@[ ! -x bench/run-cli-bench ] || bench/run-cli-bench $(BUILD)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_FLAGS) -DDISKORY_FUZZ=ON -DDISKORY_BENCH=OFF
+	cmake --build $(FUZZBUILD) -j $(JOBS)
+	@found=0; for f in $(FUZZBUILD)/bin/fuzz/*; do \
+	  [ -x "$$f" ] || continue; found=1; echo "== $$f ($(FUZZ_TIME) s)"; \
+	  mkdir -p $(FUZZBUILD)/corpus/$$(basename $$f); \
+	  QT_QPA_PLATFORM=offscreen "$$f" -max_total_time=$(FUZZ_TIME) $(FUZZBUILD)/corpus/$$(basename $$f) || exit 1; \
+	done; [ $$found = 1 ] || echo "No fuzz targets are built yet."
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE) $(FUZZBUILD)

@@ -1,0 +1,37 @@
+# Helpers shared by every module.
+
+# A private runtime folder for test runs, so Qt neither warns nor touches the user's.
+set(PROJECT_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${PROJECT_TEST_RUNTIME_DIR})
+file(CHMOD ${PROJECT_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# project_add_test(NAME name SOURCES ... LIBS ... [QT])
+# One GoogleTest executable per layer. QT selects the main() that makes a QApplication on the
+# offscreen platform; without it the plain gtest main() is used.
+function(project_add_test)
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} testsupport_qt GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR};QT_QPA_PLATFORM=offscreen"
+               TIMEOUT 300)
+endfunction()
+
+# project_add_fuzzer(NAME name SOURCES ... LIBS ...): built only with DISKORY_FUZZ.
+function(project_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT DISKORY_FUZZ)
+    return()
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fuzz)
+endfunction()

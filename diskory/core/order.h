@@ -1,0 +1,36 @@
+#pragma once
+// The three orders of the catalogue. Each returns a negative number when a goes first, 0 when they
+// are equal and a positive number when b goes first.
+//
+// Texts are compared by the user's locale collation (en_US where the locale is C or POSIX),
+// case-sensitive with lower case before upper case at equal letters: first with every '-' and '\''
+// removed, then, where equal, the whole texts, then, where equal too, by code point. The collator
+// is per thread, so these may be called from any thread.
+
+#include "diskory/core/catalogue.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace diskory {
+
+[[nodiscard]] int compareTexts(const QString& a, const QString& b);
+
+[[nodiscard]] int NameOrder(const CatalogueEntry& a, const CatalogueEntry& b);
+[[nodiscard]] int PathOrder(const CatalogueEntry& a, const CatalogueEntry& b);
+// Descending by the number read back from the size text (see sizeOrderNumber).
+[[nodiscard]] int SizeOrder(const CatalogueEntry& a, const CatalogueEntry& b);
+
+// The number SizeOrder reads from a size text: "...Byte" loses its unit, "...KB" counts a
+// thousand, anything else loses two characters and counts a million ("12" reads 0, "5" reads
+// 5000000, "" reads 0). Leading blanks are skipped, the digits before the first other character
+// count, and the value saturates at the 64-bit limits.
+[[nodiscard]] std::int64_t sizeOrderNumber(QStringView sizeText);
+
+// Stable sort of rows by one of the orders, with the collation keys computed once per row.
+void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column);
+
+} // namespace diskory

@@ -1,0 +1,1 @@
+// Filled by the catalogue file, page and listing writers.

@@ -1,15 +1,57 @@
-#include <QCommandLineParser>
+// diskory-cli: scan, convert and cover in batch, with the very functions the window calls.
+
+#include "diskory_commands.h"
+
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void printUsage(std::FILE* to)
+{
+    std::fputs("Usage: diskory-cli scan DIR [--depth N] [--files] [--cd-name TEXT] [--headline TEXT]\n"
+               "                        [--format dkx|html|txt] [--threads K] [-o FILE]\n"
+               "       diskory-cli convert FILE.dkx --format dkx|html|txt [-o FILE]\n"
+               "       diskory-cli cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf\n"
+               "Each subcommand takes --help.\n",
+               to);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const char* command = argc > 1 ? argv[1] : "";
+    // Drawing text needs a QGuiApplication; the other commands stay on QtCore.
+    const bool needsGui = std::strcmp(command, "cover") == 0;
+    if (needsGui && std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::unique_ptr<QCoreApplication> app = needsGui ? std::make_unique<QGuiApplication>(argc, argv)
+                                                     : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diskory-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Catalogue a folder tree in batch."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app);
-    return 0;
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (std::strcmp(command, "scan") == 0)
+        return diskory::cli::runScan(arguments);
+    if (std::strcmp(command, "convert") == 0)
+        return diskory::cli::runConvert(arguments);
+    if (needsGui)
+        return diskory::cli::runCover(arguments);
+    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (std::strcmp(command, "--version") == 0) {
+        std::puts("diskory-cli 1.0.0");
+        return 0;
+    }
+    printUsage(stderr);
+    return 2;
 }

@@ -11,13 +11,19 @@
 
 namespace diskory {
 
-// A colour laid out 0x00BBGGRR: red in the lowest byte, then green, then blue.
-using Colour = std::uint32_t;
+// A colour laid out 0x00BBGGRR: red in the lowest byte, then green, then blue. Signed and 64 bits
+// wide so that a number read from a catalogue file (negative ones and ones above 24 bits included)
+// is kept and written back unchanged; every output of a colour uses its low 24 bits only.
+using Colour = std::int64_t;
 
 [[nodiscard]] constexpr Colour rgb(unsigned red, unsigned green, unsigned blue) noexcept
 {
-    return (red & 0xffu) | ((green & 0xffu) << 8) | ((blue & 0xffu) << 16);
+    return static_cast<Colour>((red & 0xffu) | ((green & 0xffu) << 8) | ((blue & 0xffu) << 16));
 }
+
+[[nodiscard]] constexpr unsigned redOf(Colour colour) noexcept { return static_cast<unsigned>(colour & 0xff); }
+[[nodiscard]] constexpr unsigned greenOf(Colour colour) noexcept { return static_cast<unsigned>((colour >> 8) & 0xff); }
+[[nodiscard]] constexpr unsigned blueOf(Colour colour) noexcept { return static_cast<unsigned>((colour >> 16) & 0xff); }
 
 struct ColourSet {
     Colour DocTextColor = rgb(0, 0, 0);

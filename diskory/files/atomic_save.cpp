@@ -1,0 +1,49 @@
+#include "diskory/files/atomic_save.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace diskory {
+
+QString saveError(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString loadError(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Cannot load %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+std::optional<QString> saveAtomically(const QString& fileName, const std::function<bool(QIODevice&)>& write)
+{
+    if (fileName.isEmpty())
+        return saveError(fileName, QStringLiteral("No file name given"));
+    const QFileInfo target(fileName);
+    if (target.isDir())
+        return saveError(fileName, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    // Replacing the file by rename would succeed where opening it for writing would not.
+    if (target.exists() && ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0)
+        return saveError(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+
+    QSaveFile file(fileName);
+    // Writing into the target in place would leave a half-written file after a failure.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return saveError(fileName, file.errorString());
+    if (!write(file)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return saveError(fileName, reason);
+    }
+    if (!file.commit())
+        return saveError(fileName, file.errorString());
+    return std::nullopt;
+}
+
+} // namespace diskory

@@ -1,1 +1,0 @@
-// Filled by the catalogue file, page and listing writers.

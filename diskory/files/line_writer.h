@@ -1,0 +1,55 @@
+#pragma once
+// Buffered output of UTF-8 text lines ending in CR LF, shared by the three writers.
+//
+// Collects output in a buffer of about a megabyte and hands it to the device in large writes; a
+// failed write is remembered and every later call becomes a no-op, so a writer can run to its end
+// and ask once, through finish(), whether everything arrived.
+
+#include <QByteArray>
+#include <QStringEncoder>
+#include <QStringView>
+
+#include <cstdint>
+#include <string_view>
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+QT_END_NAMESPACE
+
+namespace diskory {
+
+class LineWriter {
+public:
+    explicit LineWriter(QIODevice& device);
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // ASCII text written as it stands.
+    void raw(std::string_view ascii);
+    // Any text, UTF-8 encoded, unchanged.
+    void text(QStringView text);
+    // Text for a one-line field: each CR, LF and Ctrl-Z becomes one blank.
+    void oneLineText(QStringView text);
+    // Text for an HTML page: & < > " become &amp; &lt; &gt; &quot;.
+    void htmlText(QStringView text);
+    void number(std::int64_t value);
+    void number(std::uint64_t value);
+    void blanks(qsizetype count);
+    void endLine() { raw("\r\n"); }
+
+    // Hands the rest of the buffer to the device. False when any write failed.
+    [[nodiscard]] bool finish();
+
+private:
+    // Encodes text at the buffer's end; returns the offset where the new bytes begin.
+    qsizetype appendEncoded(QStringView text);
+    void flushIfFull();
+    bool flush();
+
+    QIODevice& m_device;
+    QByteArray m_buffer;
+    QStringEncoder m_encoder;
+    bool m_failed = false;
+};
+
+} // namespace diskory

@@ -1,0 +1,56 @@
+#pragma once
+// The seven print fonts of the cover and its column count, as plain data.
+//
+// The print preview holds one PrintFonts array and one column count for the run; the print-font
+// dialog edits copies of the fonts; DrawCover only reads them. Index i of PrintFonts is the font of
+// the rows whose code (StateIndex) is i: 0 to 5 the headline levels 1 to 6, 6 plain entries.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+
+namespace diskory {
+
+struct PrintFont {
+    QString Face;
+    int Points = 8;  // whole points; the chooser offers 1 to 16
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    QColor Colour = Qt::black;
+
+    friend bool operator==(const PrintFont&, const PrintFont&) = default;
+};
+
+inline constexpr std::size_t PrintFontCount = 7;
+using PrintFonts = std::array<PrintFont, PrintFontCount>;
+
+// "Header 1" to "Header 6", then "Text": the caption of each print font, by row code.
+inline constexpr std::array<const char*, PrintFontCount> PrintFontCaptions = {
+    "Header 1", "Header 2", "Header 3", "Header 4", "Header 5", "Header 6", "Text"};
+
+// The fonts a run starts with: Arial 10, 9 and 8 points bold (level 3 also italic) for the first
+// three levels, Times New Roman 8 italic, 8 regular and 7 italic for levels 4 to 6, and Times New
+// Roman 8 regular for plain entries; all black.
+[[nodiscard]] PrintFonts DefaultPrintFonts();
+
+// The number of row columns on the back panel.
+inline constexpr int MinColumnCount = 1;
+inline constexpr int MaxColumnCount = 8;
+inline constexpr int DefaultColumnCount = 3;
+
+// Smallest and largest point size the font chooser offers.
+inline constexpr int MinPrintFontPoints = 1;
+inline constexpr int MaxPrintFontPoints = 16;
+
+// The font as a QFont at its point size (face, bold, italic, underline, strike-out; the colour is
+// not part of a QFont), for samples and choosers on screen.
+[[nodiscard]] QFont toQFont(const PrintFont& font);
+// The reverse: a QFont and a colour as a print font; the point size is rounded to whole points.
+[[nodiscard]] PrintFont fromQFont(const QFont& font, const QColor& colour);
+
+} // namespace diskory

@@ -12,18 +12,10 @@
 namespace diskory {
 namespace {
 
-QLocale collationLocale()
-{
-    QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
-
 const QCollator& collator()
 {
     thread_local const QCollator instance = [] {
-        QCollator c(collationLocale());
+        QCollator c(userLocale());
         c.setCaseSensitivity(Qt::CaseSensitive);
         c.setNumericMode(false);
         c.setIgnorePunctuation(false);
@@ -74,6 +66,14 @@ void applyOrder(std::vector<CatalogueEntry>& rows, std::vector<std::size_t>& ord
 }
 
 } // namespace
+
+QLocale userLocale()
+{
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
 
 int compareTexts(const QString& a, const QString& b)
 {

@@ -9,6 +9,7 @@
 
 #include "diskory/core/catalogue.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -16,6 +17,10 @@
 #include <vector>
 
 namespace diskory {
+
+// The user's locale, or en_US where it is C or POSIX (whose code-point order would put Banana
+// before apple and whose formats are bare). Used for collation and for the text listing's date.
+[[nodiscard]] QLocale userLocale();
 
 [[nodiscard]] int compareTexts(const QString& a, const QString& b);
 

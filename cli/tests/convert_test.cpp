@@ -1,0 +1,146 @@
+// diskory-cli convert, run as a user runs it.
+
+#include "diskory/files/catalogue_file.h"
+#include "diskory/files/html_page.h"
+#include "qt_printers.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace diskory {
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun cli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(DISKORY_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+QByteArray readBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return file.readAll();
+}
+
+void writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A catalogue file as a Linux editor might leave it: LF line ends, a kind code out of range.
+const QByteArray Input = "Content of \nMyCD\n3072\n/home/\n0\n15658734\n16777215\n10485760\n0\n12644592\n"
+                         "2\nDocs & more\n3KB\n/Docs\n70000\na.txt\n10Byte\n/Docs/a.txt\n";
+
+class Convert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        writeBytes(input(), Input);
+    }
+    [[nodiscard]] QString input() const { return m_dir.filePath(QStringLiteral("in.dkx")); }
+    [[nodiscard]] QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    [[nodiscard]] QStringList filesInFolder() const { return QDir(m_dir.path()).entryList(QDir::Files); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Convert, EachFormatToAFileAndToStandardOutput)
+{
+    const LoadResult loaded = readCatalogueFile(Input, input());
+    ASSERT_TRUE(loaded);
+    CatalogueSettings settings;
+    loaded.loaded->settings.applyTo(settings);
+
+    QByteArray expectedCatalogue;
+    QBuffer catalogueBuffer(&expectedCatalogue);
+    catalogueBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(writeCatalogueFile(catalogueBuffer, loaded.loaded->catalogue, settings));
+    QByteArray expectedPage;
+    QBuffer pageBuffer(&expectedPage);
+    pageBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(writeHtmlPage(pageBuffer, loaded.loaded->catalogue, settings));
+
+    for (const auto& [format, expected] : {std::pair{"dkx", expectedCatalogue}, std::pair{"html", expectedPage}}) {
+        SCOPED_TRACE(format);
+        const QString out = path("out");
+        const CliRun toFile = cli({QStringLiteral("convert"), input(), QStringLiteral("--format"),
+                                QString::fromLatin1(format), QStringLiteral("-o"), out});
+        EXPECT_EQ(toFile.status, 0) << toFile.err.toStdString();
+        EXPECT_EQ(readBytes(out), expected);
+        const CliRun toStdout = cli({QStringLiteral("convert"), input(), QStringLiteral("--format"), QString::fromLatin1(format)});
+        EXPECT_EQ(toStdout.status, 0) << toStdout.err.toStdString();
+        EXPECT_EQ(toStdout.out, expected);
+    }
+    EXPECT_TRUE(expectedCatalogue.contains("\r\n6\r\na.txt\r\n")) << "kind code 70000 is written back as 6";
+
+    const CliRun text = cli({QStringLiteral("convert"), input(), QStringLiteral("--format=txt")});
+    EXPECT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.startsWith(QByteArray(80, '+') + "\r\nMyCD\r\n")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("\r\nSize            : 3KB\r\n"));
+    EXPECT_TRUE(text.out.contains("\r\n   a.txt          [10Byte]   /Docs/a.txt\r\n")) << text.out.toStdString();
+}
+
+TEST_F(Convert, RefusedConversionWritesNothing)
+{
+    const QString bad = path("bad.dkx");
+    writeBytes(bad, "H\nN\nlots\n");
+    const QString kept = path("kept.htm");
+    writeBytes(kept, "old page");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {"number that does not convert", {bad, "--format", "html", "-o", path("new.htm")},
+         "Cannot load %1/bad.dkx: line 3: \"lots\" is not a number"},
+        {"over an existing file", {bad, "--format", "html", "-o", kept}, "line 3: \"lots\" is not a number"},
+        {"missing input", {path("none.dkx"), "--format", "txt", "-o", path("new.txt")}, "No such file or directory"},
+        {"no format", {input(), "-o", path("new.txt")}, "No format given"},
+        {"unknown format", {input(), "--format", "pdf", "-o", path("new.pdf")}, "Unknown format \"pdf\""},
+        {"no input", {"--format", "dkx"}, "No catalogue file given."},
+        {"two inputs", {input(), input(), "--format", "dkx"}, "Only one catalogue file"},
+        {"unknown option", {input(), "--format", "dkx", "--fast"}, "Unknown option 'fast'"},
+        {"output folder missing", {input(), "--format", "dkx", "-o", path("none/out.dkx")}, "Cannot save"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = cli(QStringList{QStringLiteral("convert")} + c.arguments);
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith("diskory-cli: ")) << run.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QString::fromUtf8(c.message).arg(m_dir.path())))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(readBytes(kept), "old page");
+    const QStringList expectedFiles{QStringLiteral("bad.dkx"), QStringLiteral("in.dkx"), QStringLiteral("kept.htm")};
+    EXPECT_EQ(filesInFolder(), expectedFiles);
+}
+
+TEST_F(Convert, Help)
+{
+    const CliRun run = cli({QStringLiteral("convert"), QStringLiteral("--help")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: diskory-cli convert [options] FILE.dkx\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("--format <dkx|html|txt>"));
+}
+
+} // namespace
+} // namespace diskory

@@ -1,0 +1,40 @@
+#include "diskory/files/formats.h"
+
+#include "diskory/files/catalogue_file.h"
+#include "diskory/files/html_page.h"
+#include "qt_printers.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+namespace diskory {
+namespace {
+
+TEST(FileFormat, Names)
+{
+    EXPECT_EQ(fileFormatNamed(u"html"), FileFormat::Html);
+    EXPECT_EQ(fileFormatNamed(u"txt"), FileFormat::Text);
+    EXPECT_EQ(fileFormatNamed(u"dkx"), FileFormat::Catalogue);
+    EXPECT_EQ(fileFormatNamed(u"htm"), std::nullopt);
+    EXPECT_EQ(fileFormatNamed(u"DKX"), std::nullopt);
+}
+
+TEST(FileFormat, TheFormatDecidesWhateverTheName)
+{
+    test::TempFolder folder;
+    const Catalogue catalogue = test::sampleCatalogue();
+    const QString asHtml = folder.path(QStringLiteral("really.dkx"));
+    ASSERT_EQ(saveInFormat(FileFormat::Html, asHtml, catalogue, CatalogueSettings{}), std::nullopt);
+    EXPECT_TRUE(test::readBytes(asHtml).startsWith("<HTML>\r\n"));
+    const QString asText = folder.path(QStringLiteral("listing.html"));
+    ASSERT_EQ(saveInFormat(FileFormat::Text, asText, catalogue, CatalogueSettings{}), std::nullopt);
+    EXPECT_TRUE(test::readBytes(asText).startsWith(QByteArray(80, '+') + "\r\nMyCD\r\n"));
+    const QString asCatalogue = folder.path(QStringLiteral("catalogue.txt"));
+    ASSERT_EQ(saveInFormat(FileFormat::Catalogue, asCatalogue, catalogue, CatalogueSettings{}), std::nullopt);
+    const LoadResult loaded = LoadAll(asCatalogue);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.loaded->catalogue, catalogue);
+}
+
+} // namespace
+} // namespace diskory

@@ -61,5 +61,39 @@ TEST(NameOrder, SortedKeysAgreeWithPairwiseComparison)
     EXPECT_EQ(again, sorted);
 }
 
+// Large enough to be keyed and sorted in several chunks and merged: the result must still be the
+// one order the pairwise comparison gives, with rows that tie kept in their former order.
+TEST(SortRows, LargeSortsAreOrderedAndStableInEveryColumn)
+{
+    const char* names[] = {"co-op", "coop", "Coop", "it's", "its", "apple", "Banana", "b", "a-b", "ab", "x y"};
+    const char* sizes[] = {"3MB", "12KB", "500Byte", "0", "1KB", "1000Byte", "7", ""};
+    std::vector<CatalogueEntry> rows;
+    for (int i = 0; i < 120000; ++i) {
+        const QString name = QString::fromUtf8(names[(i * 7) % std::size(names)]);
+        rows.push_back({name, PlainEntry, QString::fromUtf8(sizes[(i * 5) % std::size(sizes)]),
+                        QStringLiteral("/%1/%2").arg(name).arg(i % 3)});
+    }
+    struct Column {
+        SortColumn column;
+        int (*order)(const CatalogueEntry&, const CatalogueEntry&);
+    };
+    for (const Column c : {Column{SortColumn::Name, NameOrder}, Column{SortColumn::Size, SizeOrder},
+                           Column{SortColumn::Path, PathOrder}}) {
+        SCOPED_TRACE(static_cast<int>(c.column));
+        // Tag each row with its former position in a field this column does not read.
+        std::vector<CatalogueEntry> sorted = rows;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            sorted[i].StateIndex = static_cast<int>(i);
+        sortRows(sorted, c.column);
+        ASSERT_EQ(sorted.size(), rows.size());
+        std::size_t faults = 0;
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            const int r = c.order(sorted[i - 1], sorted[i]);
+            faults += r > 0 || (r == 0 && sorted[i - 1].StateIndex > sorted[i].StateIndex);
+        }
+        EXPECT_EQ(faults, 0u);
+    }
+}
+
 } // namespace
 } // namespace diskory

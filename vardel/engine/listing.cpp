@@ -1,0 +1,274 @@
+#include "vardel/engine/listing.h"
+
+#include "vardel/engine/config.h"
+#include "vardel/engine/sieve.h"
+#include "vardel/engine/testnumber.h"
+#include "vardel/engine/wheel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <vector>
+
+namespace vardel {
+
+std::string notEnoughMemoryText(std::uint32_t n)
+{
+    return "Not enough memory to list the primes below " + std::to_string(n) + ".";
+}
+
+namespace detail {
+
+// One listing run: owns the store being filled until it is complete.
+class SieveRun {
+public:
+    SieveRun(std::uint32_t n, std::stop_token cancel, const ListingOptions& options)
+        : m_n(std::max<std::uint32_t>(n, 2)), m_cancel(std::move(cancel)), m_options(options)
+    {
+    }
+
+    ListingResult run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void enter(ListingPhase phase)
+    {
+        if (m_options.phase)
+            m_options.phase(phase);
+    }
+    [[nodiscard]] bool cancelled() const { return m_cancel.stop_requested(); }
+    void work(bool reporter);
+    void sieveSegment(SievingPrimes& primes, std::uint64_t lo, std::uint64_t hi);
+    void report(bool force);
+
+    const std::uint32_t m_n;
+    const std::stop_token m_cancel;
+    const ListingOptions& m_options;
+
+    std::unique_ptr<PrimeStore> m_store;
+    std::uint8_t* m_bytes = nullptr;
+    std::uint64_t m_totalBytes = 0;
+    std::uint64_t m_chunkBytes = 0;
+    std::uint64_t m_chunks = 0;
+    std::vector<std::uint32_t> m_sievingPrimes;
+
+    std::atomic<std::uint64_t> m_nextChunk{0};
+    std::atomic<std::uint64_t> m_doneBytes{0};
+    std::atomic<bool> m_outOfMemory{false};
+    Clock::time_point m_lastReport{};
+
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    unsigned m_active = 0; // helper threads still working
+};
+
+ListingResult SieveRun::run()
+{
+    ListingResult result;
+    result.bound = m_n;
+
+    // 1. Take the bitmap and the rank index. The bitmap is not cleared here: every byte is written
+    //    by the pre-sieve before anything reads it, and the kernel only touches pages it fills.
+    enter(ListingPhase::Allocating);
+    if (cancelled())
+        return result;
+    m_store = std::make_unique<PrimeStore>();
+    const std::uint64_t bytes = (std::uint64_t{m_n} + 29) / 30;
+    const std::uint64_t blocks = (bytes + config::kRankBlockBytes - 1) / config::kRankBlockBytes;
+    m_store->m_bound = m_n;
+    m_store->m_small = static_cast<std::uint32_t>(std::count_if(
+        std::begin(PrimeStore::kSmall), std::end(PrimeStore::kSmall), [&](std::uint32_t p) { return p < m_n; }));
+    m_store->m_words = blocks * PrimeStore::kWordsPerBlock;
+    m_store->m_bits.reset(new std::uint64_t[m_store->m_words]);
+    m_store->m_rank.reset(new std::uint32_t[blocks]);
+    m_bytes = reinterpret_cast<std::uint8_t*>(m_store->m_bits.get());
+    m_totalBytes = blocks * config::kRankBlockBytes;
+
+    // 2. The sieving primes: 23 <= p with p*p < n (7 to 19 are in the pre-sieved pattern).
+    std::size_t smallCount = 0;
+    const std::uint32_t* small = smallPrimes(smallCount);
+    for (std::size_t i = 0; i < smallCount; ++i) {
+        const std::uint64_t p = small[i];
+        if (p * p >= m_n)
+            break;
+        if (p >= 23)
+            m_sievingPrimes.push_back(static_cast<std::uint32_t>(p));
+    }
+
+    // 3. Share the bitmap out in chunks of whole segments, about four per thread, so that threads
+    //    that finish early take over the rest.
+    unsigned threads = m_options.threads != 0 ? m_options.threads : std::max(1u, std::thread::hardware_concurrency());
+    const std::uint64_t segments = (m_totalBytes + config::kSegmentBytes - 1) / config::kSegmentBytes;
+    const std::uint64_t segmentsPerChunk = std::clamp<std::uint64_t>(
+        segments / (std::uint64_t{threads} * 4), 1, config::kMaxChunkBytes / config::kSegmentBytes);
+    m_chunkBytes = segmentsPerChunk * config::kSegmentBytes;
+    m_chunks = (m_totalBytes + m_chunkBytes - 1) / m_chunkBytes;
+    threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, m_chunks));
+
+    // 4. Cross off, on this thread and threads - 1 helpers. A helper that cannot be started leaves
+    //    its share to the others.
+    enter(ListingPhase::Sieving);
+    m_lastReport = Clock::now();
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                {
+                    std::lock_guard lock(m_mutex);
+                    ++m_active;
+                }
+                helpers.emplace_back([this] { work(false); });
+            } catch (const std::system_error&) {
+                std::lock_guard lock(m_mutex);
+                --m_active;
+                break;
+            }
+        }
+        work(true);
+        std::unique_lock lock(m_mutex);
+        while (!m_idle.wait_for(lock, config::kProgressInterval, [this] { return m_active == 0; })) {
+            lock.unlock();
+            report(false);
+            lock.lock();
+        }
+    }
+    if (m_outOfMemory)
+        throw std::bad_alloc();
+    if (cancelled())
+        return result;
+
+    // 5. Turn the per-block counts into ranks (primes before each block).
+    enter(ListingPhase::Indexing);
+    std::uint64_t total = 0;
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+        const std::uint32_t here = m_store->m_rank[b];
+        m_store->m_rank[b] = static_cast<std::uint32_t>(total);
+        total += here;
+        if ((b & 0xFFFFF) == 0 && cancelled())
+            return result;
+    }
+    m_store->m_count = m_store->m_small + total;
+
+    result.primes = std::shared_ptr<const PrimeStore>(std::move(m_store));
+    result.status = ListingStatus::Completed;
+    return result;
+}
+
+void SieveRun::work(bool reporter)
+{
+    try {
+        SievingPrimes primes(m_sievingPrimes);
+        for (;;) {
+            const std::uint64_t chunk = m_nextChunk.fetch_add(1);
+            if (chunk >= m_chunks)
+                break;
+            const std::uint64_t lo = chunk * m_chunkBytes;
+            const std::uint64_t hi = std::min(lo + m_chunkBytes, m_totalBytes);
+            primes.positionAt(lo);
+            for (std::uint64_t s = lo; s < hi; s += config::kSegmentBytes) {
+                if (cancelled() || m_outOfMemory)
+                    goto done;
+                const std::uint64_t e = std::min(s + config::kSegmentBytes, hi);
+                sieveSegment(primes, s, e);
+                m_doneBytes.fetch_add(e - s, std::memory_order_relaxed);
+                if (reporter)
+                    report(false);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = true;
+    }
+done:
+    if (!reporter) {
+        std::lock_guard lock(m_mutex);
+        if (--m_active == 0)
+            m_idle.notify_all();
+    }
+}
+
+void SieveRun::sieveSegment(SievingPrimes& primes, std::uint64_t lo, std::uint64_t hi)
+{
+    presieve(m_bytes, lo, hi);
+    if (lo == 0)
+        m_bytes[0] = static_cast<std::uint8_t>((m_bytes[0] & ~1u) | kPresievedPrimeBits); // 1 is no prime
+    primes.crossOff(m_bytes, static_cast<std::uint32_t>(hi));
+
+    // Nothing at or above the bound is listed, the bound itself included.
+    if (hi * 30 > m_n) {
+        for (std::uint64_t i = std::max(lo, std::uint64_t{m_n} / 30); i < hi; ++i) {
+            std::uint8_t keep = 0;
+            for (int j = 0; j < 8; ++j)
+                if (30 * i + kResidue[j] < m_n)
+                    keep |= static_cast<std::uint8_t>(1u << j);
+            m_bytes[i] &= keep;
+        }
+    }
+
+    const auto* words = reinterpret_cast<const std::uint64_t*>(m_bytes);
+    for (std::uint64_t b = lo / config::kRankBlockBytes; b < hi / config::kRankBlockBytes; ++b) {
+        std::uint32_t count = 0;
+        for (std::size_t w = 0; w < PrimeStore::kWordsPerBlock; ++w)
+            count += static_cast<std::uint32_t>(std::popcount(words[b * PrimeStore::kWordsPerBlock + w]));
+        m_store->m_rank[b] = count;
+    }
+}
+
+void SieveRun::report(bool force)
+{
+    if (!m_options.progress)
+        return;
+    const auto now = Clock::now();
+    if (!force && now - m_lastReport < config::kProgressInterval)
+        return;
+    m_lastReport = now;
+    m_options.progress(static_cast<double>(m_doneBytes.load(std::memory_order_relaxed)) /
+                       static_cast<double>(m_totalBytes));
+}
+
+} // namespace detail
+
+ListingResult listPrimes(std::uint32_t n, std::stop_token cancel, const ListingOptions& options)
+{
+    try {
+        return detail::SieveRun(n, std::move(cancel), options).run();
+    } catch (const std::bad_alloc&) {
+        ListingResult result;
+        result.status = ListingStatus::OutOfMemory;
+        result.bound = n;
+        result.message = notEnoughMemoryText(n);
+        return result;
+    }
+}
+
+GenerateThread::GenerateThread(std::uint32_t n, unsigned threads, Callbacks callbacks)
+    : m_thread([n, threads, callbacks = std::move(callbacks)](std::stop_token stop) {
+          ListingOptions options;
+          options.threads = threads;
+          options.progress = callbacks.progress;
+          ListingResult result = listPrimes(n, stop, options);
+          if (callbacks.finished)
+              callbacks.finished(std::move(result));
+      })
+{
+}
+
+GenerateThread::~GenerateThread() = default; // std::jthread requests the stop and joins
+
+void GenerateThread::requestCancel() noexcept
+{
+    m_thread.request_stop();
+}
+
+void GenerateThread::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+} // namespace vardel

@@ -1,0 +1,47 @@
+#include "vardel/engine/primestore.h"
+
+#include <algorithm>
+
+namespace vardel {
+
+PrimeStore::PrimeStore() = default;
+PrimeStore::PrimeStore(PrimeStore&&) noexcept = default;
+PrimeStore& PrimeStore::operator=(PrimeStore&&) noexcept = default;
+PrimeStore::~PrimeStore() = default;
+
+void PrimeStore::locate(std::size_t r, std::size_t& word, std::size_t& rank) const noexcept
+{
+    const std::size_t blocks = m_words / kWordsPerBlock;
+    // The last block whose rank is <= r holds row r: every later block starts past it.
+    const auto* it = std::upper_bound(m_rank.get(), m_rank.get() + blocks, static_cast<std::uint32_t>(r));
+    const std::size_t block = static_cast<std::size_t>(it - m_rank.get()) - 1;
+    rank = m_rank[block];
+    word = block * kWordsPerBlock;
+    for (;;) {
+        const auto here = static_cast<std::size_t>(std::popcount(m_bits[word]));
+        if (rank + here > r)
+            return;
+        rank += here;
+        ++word;
+    }
+}
+
+std::uint32_t PrimeStore::prime(std::size_t k) const noexcept
+{
+    if (k < m_small)
+        return kSmall[k];
+    std::size_t word = 0;
+    std::size_t rank = 0;
+    locate(k - m_small, word, rank);
+    std::uint64_t bits = m_bits[word];
+    for (std::size_t skip = k - m_small - rank; skip > 0; --skip)
+        bits &= bits - 1;
+    return static_cast<std::uint32_t>(word * 240) + kBitOffset[std::countr_zero(bits)];
+}
+
+std::size_t PrimeStore::memoryBytes() const noexcept
+{
+    return m_words * sizeof(std::uint64_t) + m_words / kWordsPerBlock * sizeof(std::uint32_t);
+}
+
+} // namespace vardel

@@ -1,0 +1,135 @@
+#include "vardel/engine/sieve.h"
+
+#include "vardel/engine/config.h"
+#include "vardel/engine/wheel.h"
+
+#include <cstring>
+#include <memory>
+
+namespace vardel::detail {
+
+namespace {
+
+constexpr std::uint32_t kPatternPeriod = 7 * 11 * 13 * 17 * 19; // bytes
+
+// The period plus one segment, so that any segment is one memcpy from offset lo % period.
+const std::uint8_t* pattern()
+{
+    static const std::unique_ptr<std::uint8_t[]> bytes = [] {
+        const std::size_t size = kPatternPeriod + config::kSegmentBytes;
+        auto out = std::make_unique<std::uint8_t[]>(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            std::uint8_t byte = 0;
+            for (int j = 0; j < 8; ++j) {
+                const std::uint64_t v = 30 * static_cast<std::uint64_t>(i % kPatternPeriod) + kResidue[j];
+                if (v % 7 && v % 11 && v % 13 && v % 17 && v % 19)
+                    byte |= static_cast<std::uint8_t>(1u << j);
+            }
+            out[i] = byte;
+        }
+        return out;
+    }();
+    return bytes.get();
+}
+
+// The multiple p*q with q = 30b + kResidue[w] lies in byte p*b + a*kResidue[w] + rp*kResidue[w]/30
+// (p = 30a + rp), at the bit of residue rp*kResidue[w] mod 30.
+template <int G>
+struct Turn {
+    static constexpr std::uint32_t rp = kResidue[G];
+    static constexpr std::uint32_t carry(int w) { return rp * kResidue[w] / 30; }
+    static constexpr std::uint8_t mask(int w)
+    {
+        return static_cast<std::uint8_t>(~(1u << bitOfResidue(rp * kResidue[w] % 30)));
+    }
+};
+
+template <int G>
+void crossOffGroup(std::uint8_t* bits, std::uint32_t hi, std::vector<SievingPrime>& group)
+{
+    using T = Turn<G>;
+    constexpr std::uint8_t m0 = T::mask(0), m1 = T::mask(1), m2 = T::mask(2), m3 = T::mask(3),
+                           m4 = T::mask(4), m5 = T::mask(5), m6 = T::mask(6), m7 = T::mask(7);
+    constexpr std::uint8_t masks[8] = {m0, m1, m2, m3, m4, m5, m6, m7};
+    for (SievingPrime& sp : group) {
+        const std::uint32_t a = sp.a;
+        const std::uint32_t p = 30 * a + T::rp;
+        const std::uint32_t off[8] = {a * 1 + T::carry(0),  a * 7 + T::carry(1),  a * 11 + T::carry(2),
+                                      a * 13 + T::carry(3), a * 17 + T::carry(4), a * 19 + T::carry(5),
+                                      a * 23 + T::carry(6), a * 29 + T::carry(7)};
+        std::uint32_t cycle = sp.cycle;
+        std::uint32_t w = sp.w;
+        // Finish the turn the prime stopped in.
+        for (; w < 8; ++w) {
+            const std::uint32_t pos = cycle + off[w];
+            if (pos >= hi)
+                goto save;
+            bits[pos] &= masks[w];
+        }
+        cycle += p;
+        // Whole turns: eight crossings with fixed offsets each.
+        while (cycle + off[7] < hi) {
+            std::uint8_t* q = bits + cycle;
+            q[off[0]] &= m0;
+            q[off[1]] &= m1;
+            q[off[2]] &= m2;
+            q[off[3]] &= m3;
+            q[off[4]] &= m4;
+            q[off[5]] &= m5;
+            q[off[6]] &= m6;
+            q[off[7]] &= m7;
+            cycle += p;
+        }
+        // The start of the turn that runs past the segment.
+        for (w = 0; cycle + off[w] < hi; ++w)
+            bits[cycle + off[w]] &= masks[w];
+    save:
+        sp.cycle = cycle;
+        sp.w = w;
+    }
+}
+
+} // namespace
+
+SievingPrimes::SievingPrimes(std::span<const std::uint32_t> primes)
+{
+    for (const std::uint32_t p : primes)
+        m_primes[static_cast<std::size_t>(bitOfResidue(p % 30))].push_back(p);
+    for (std::size_t g = 0; g < 8; ++g)
+        m_state[g].resize(m_primes[g].size());
+}
+
+void SievingPrimes::positionAt(std::uint64_t lo)
+{
+    for (std::size_t g = 0; g < 8; ++g) {
+        for (std::size_t i = 0; i < m_primes[g].size(); ++i) {
+            const std::uint64_t p = m_primes[g][i];
+            const std::uint64_t start = std::max(p * p, 30 * lo);
+            const std::uint64_t q = (start + p - 1) / p;
+            const std::uint64_t b = q / 30;
+            SievingPrime& sp = m_state[g][i];
+            sp.a = static_cast<std::uint32_t>(p / 30);
+            sp.cycle = static_cast<std::uint32_t>(p * b);
+            sp.w = static_cast<std::uint32_t>(nextResidueIndex(static_cast<std::uint32_t>(q % 30)));
+        }
+    }
+}
+
+void SievingPrimes::crossOff(std::uint8_t* bits, std::uint32_t hi)
+{
+    crossOffGroup<0>(bits, hi, m_state[0]);
+    crossOffGroup<1>(bits, hi, m_state[1]);
+    crossOffGroup<2>(bits, hi, m_state[2]);
+    crossOffGroup<3>(bits, hi, m_state[3]);
+    crossOffGroup<4>(bits, hi, m_state[4]);
+    crossOffGroup<5>(bits, hi, m_state[5]);
+    crossOffGroup<6>(bits, hi, m_state[6]);
+    crossOffGroup<7>(bits, hi, m_state[7]);
+}
+
+void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi)
+{
+    std::memcpy(bits + lo, pattern() + lo % kPatternPeriod, hi - lo);
+}
+
+} // namespace vardel::detail

@@ -1,28 +1,118 @@
 #pragma once
-// The print preview window: the cover fitted to the window, the column count, printing.
+// The print preview window: the printer page fitted to the window with the cover drawn on it, the
+// column count, the print fonts, the printer choice and printing.
+//
+// Lives for the whole run and is shown modally. It owns the run's printer (set to landscape once,
+// when the window is made) and copies of the print fonts; the catalogue and settings are read
+// afresh at every drawing and never changed. User-interface thread only.
 
 #include "diskory/core/catalogue.h"
 #include "diskory/core/settings.h"
+#include "diskory/print/pagefit.h"
+#include "diskory/print/printfont_pending.h"
 
 #include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QPainter;
+class QPrinter;
+class QPushButton;
+class QSpinBox;
 
 namespace diskory {
 
 class TFrmFont;
+
+// What printing asks of the user, so tests can answer without a modal loop.
+class PrintPrompter {
+public:
+    virtual ~PrintPrompter() = default;
+    // The printer setup: printer, paper and orientation. On OK the printer keeps the choice;
+    // on Cancel it stays as it was.
+    virtual void printerSetup(QWidget* parent, QPrinter& printer) = 0;
+    // The PDF file to write the cover to when there is no printer to print on, or nothing when the
+    // user cancels. `suggested` is a full path.
+    [[nodiscard]] virtual std::optional<QString> pdfFileName(QWidget* parent, const QString& suggested) = 0;
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+};
+
+class DialogPrintPrompter : public PrintPrompter {
+public:
+    void printerSetup(QWidget* parent, QPrinter& printer) override;
+    std::optional<QString> pdfFileName(QWidget* parent, const QString& suggested) override;
+    void showError(QWidget* parent, const QString& text) override;
+};
+
+inline constexpr int MinColumnCount = 1;
+inline constexpr int MaxColumnCount = 8;
+inline constexpr int DefaultColumnCount = 3;
 
 class TFormPrintPrev : public QDialog {
     Q_OBJECT
 public:
     // fonts is the print-font dialog whose fonts the cover uses; it must outlive this window.
     explicit TFormPrintPrev(TFrmFont* fonts, QWidget* parent = nullptr);
+    ~TFormPrintPrev() override;
 
-    // The catalogue and settings drawn on the next showing; both must outlive this window.
+    // The catalogue and settings drawn from now on; both must outlive this window (or be replaced).
     void setSource(const Catalogue* catalogue, const CatalogueSettings* settings);
 
+    void setPrompter(std::unique_ptr<PrintPrompter> prompter);
+
+    [[nodiscard]] int ColumnCount() const;
+    [[nodiscard]] const PrintFontSet& PrintFonts() const noexcept { return m_printFonts; }
+    // The run's printer, as "S&ettings" left it.
+    [[nodiscard]] QPrinter& printer() const noexcept { return *m_printer; }
+    // The printable area of the printer's page, read anew at every call.
+    [[nodiscard]] PageSizeMm pageSizeMm() const;
+
+    // Every showing opens maximised.
+    void setVisible(bool visible) override;
+
+public Q_SLOTS:
+    void PrintClick();
+    void SettingsClick();
+    void BtnFontClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    friend class PreviewPage;
+
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void UpDown1Changing();
+    // Places the page and paints it at once.
+    void redraw();
+    void placePage();
+    void paintbox1Paint(QPainter& painter, QSize area);
+    // The cover in 0.1 mm units with y upwards; `painter` maps them onto its device.
+    void drawCover(QPainter& painter) const;
+    void printToPdf();
+    void printToPrinter();
+
     TFrmFont* m_fonts = nullptr;
     const Catalogue* m_catalogue = nullptr;
     const CatalogueSettings* m_settings = nullptr;
+    PrintFontSet m_printFonts;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PrintPrompter> m_prompter;
+
+    QFrame* m_panel = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_setup = nullptr;
+    QPushButton* m_fontButton = nullptr;
+    QPushButton* m_exit = nullptr;
+    QLabel* m_columnsLabel = nullptr;
+    QSpinBox* m_columns = nullptr;
+    QWidget* m_page = nullptr;
 };
 
 } // namespace diskory

@@ -1,0 +1,391 @@
+// The print preview window, the print-font dialog and printing to PDF, headless.
+
+#include "diskory/print/fonts.h"
+#include "diskory/print/pagefit.h"
+#include "diskory/print/printprev.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+void PrintTo(const QRect& rect, std::ostream* os)
+{
+    *os << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
+
+namespace diskory {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// FitPreviewPage
+
+struct FitCase {
+    QSize client;
+    PageSizeMm page;
+    QRect expected;
+};
+
+TEST(FitPreviewPage, PlacesThePageAsLargeAsTheWindowAllows)
+{
+    const std::vector<FitCase> cases{
+        // The height decides; 41.5 goes to the even 42.
+        {{1000, 700}, {280, 200}, QRect(42, 35, 917, 655)},
+        // The width decides: 580 / 1.4 = 414.29, top 400 + 8 - 207.
+        {{600, 800}, {280, 200}, QRect(5, 201, 580, 414)},
+        // A PDF page (277 x 190 mm) in the designed window: the width decides.
+        {{600, 504}, {277, 190}, QRect(5, 252 + 8 - 199, 580, 398)},
+        // Portrait paper in a wide window: the height decides, 655 x 190 / 277 = 449.28 wide, and
+        // the page is centred (500 - 224.5 goes to the even 276).
+        {{1000, 700}, {190, 277}, QRect(276, 35, 449, 655)},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client.width() << "x" << c.client.height() << " page "
+                                        << c.page.width << "x" << c.page.height);
+        const std::optional<QRect> area = FitPreviewPage(c.client, c.page);
+        ASSERT_TRUE(area.has_value());
+        EXPECT_EQ(*area, c.expected);
+    }
+}
+
+TEST(FitPreviewPage, TinyWindowsStillGetAtLeastOnePixel)
+{
+    const std::vector<QSize> clients{{0, 0}, {5, 35}, {1, 1}, {20, 45}, {6, 36}, {200, 30}, {4, 400}, {-3, -7}};
+    for (const QSize client : clients) {
+        SCOPED_TRACE(testing::Message() << client.width() << "x" << client.height());
+        const std::optional<QRect> area = FitPreviewPage(client, {277, 190});
+        ASSERT_TRUE(area.has_value());
+        EXPECT_GE(area->width(), 1);
+        EXPECT_GE(area->height(), 1);
+    }
+}
+
+TEST(FitPreviewPage, APageWithoutAreaDrawsNothing)
+{
+    EXPECT_FALSE(FitPreviewPage({1000, 700}, {0, 190}).has_value());
+    EXPECT_FALSE(FitPreviewPage({1000, 700}, {277, 0}).has_value());
+    EXPECT_FALSE(FitPreviewPage({1000, 700}, {0, 0}).has_value());
+}
+
+TEST(PrintableAreaMm, RoundsDownToWholeMillimetres)
+{
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                         QPageLayout::Millimeter);
+    EXPECT_EQ(PrintableAreaMm(a4), (PageSizeMm{277, 190}));
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                             QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+    // 279.4 - 12.7 = 266.7 and 215.9 - 12.7 = 203.2
+    EXPECT_EQ(PrintableAreaMm(letter), (PageSizeMm{266, 203}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+// Answers the font chooser without a dialog and remembers what it was shown.
+class FakeChooser : public PrintFontChooser {
+public:
+    std::optional<PrintFont> answer;
+    std::vector<PrintFont> shown;
+
+    std::optional<PrintFont> choose(QWidget*, const PrintFont& current) override
+    {
+        shown.push_back(current);
+        return answer;
+    }
+};
+
+// Answers the printing questions without dialogs.
+class FakePrompter : public PrintPrompter {
+public:
+    std::optional<QString> fileName;
+    std::vector<QString> suggestions;
+    std::vector<QString> errors;
+    int setups = 0;
+
+    void printerSetup(QWidget*, QPrinter&) override { ++setups; }
+    std::optional<QString> pdfFileName(QWidget*, const QString& suggested) override
+    {
+        suggestions.push_back(suggested);
+        return fileName;
+    }
+    void showError(QWidget*, const QString& text) override { errors.push_back(text); }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs `step` as soon as the next modal dialog runs its own loop.
+void whenModal(std::function<void(QWidget*)> step)
+{
+    QTimer::singleShot(0, [step = std::move(step)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        step(modal);
+    });
+}
+
+PrintFont changedFont()
+{
+    PrintFont font;
+    font.Face = QStringLiteral("DejaVu Sans");
+    font.Size = 14;
+    font.Underline = true;
+    font.Color = rgb(200, 0, 0);
+    return font;
+}
+
+class PrintWindows : public testing::Test {
+protected:
+    PrintWindows() : preview(&fonts)
+    {
+        auto chooserOwned = std::make_unique<FakeChooser>();
+        chooser = chooserOwned.get();
+        fonts.setFontChooser(std::move(chooserOwned));
+        auto prompterOwned = std::make_unique<FakePrompter>();
+        prompter = prompterOwned.get();
+        preview.setPrompter(std::move(prompterOwned));
+        preview.setSource(&catalogue, &settings);
+    }
+
+    QSpinBox* columns() { return preview.findChild<QSpinBox*>(QStringLiteral("UpDown1")); }
+    void showPreview()
+    {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    }
+    QWidget* page() { return preview.findChild<QWidget*>(QStringLiteral("PaintBox1")); }
+
+    Catalogue catalogue;
+    CatalogueSettings settings;
+    TFrmFont fonts;
+    TFormPrintPrev preview;
+    FakeChooser* chooser = nullptr;
+    FakePrompter* prompter = nullptr;
+};
+
+TEST_F(PrintWindows, PreviewControlsAsDesigned)
+{
+    preview.show();
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Prevue"));
+    EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
+
+    auto* print = preview.findChild<QPushButton*>(QStringLiteral("Print"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), QStringLiteral("&Print"));
+    EXPECT_TRUE(print->isDefault());
+    EXPECT_EQ(preview.focusWidget(), print);
+
+    std::vector<QString> order;
+    QWidget* widget = print;
+    for (int i = 0; i < 5; ++i, widget = widget->nextInFocusChain()) {
+        while (widget->focusPolicy() == Qt::NoFocus || widget->objectName() == QStringLiteral("Edit1"))
+            widget = widget->nextInFocusChain();
+        order.push_back(widget->objectName());
+    }
+    EXPECT_EQ(order, (std::vector<QString>{"Print", "Settings", "Exit", "UpDown1", "BtnFont"}));
+
+    const auto text = [&](const char* name) { return preview.findChild<QPushButton*>(name)->text(); };
+    EXPECT_EQ(text("Settings"), QStringLiteral("S&ettings"));
+    EXPECT_EQ(text("BtnFont"), QStringLiteral("&Fonts"));
+    EXPECT_EQ(text("Exit"), QStringLiteral("E&xit"));
+    EXPECT_EQ(preview.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Columns:"));
+
+    auto* field = columns()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_FALSE(columns()->isReadOnly());  // the arrows still work
+    EXPECT_EQ(field->text(), QStringLiteral("3"));
+
+    // The page fills the window as the fitting rule says.
+    const std::optional<QRect> expected = FitPreviewPage(preview.size(), preview.pageSizeMm());
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(page()->geometry(), *expected);
+}
+
+TEST_F(PrintWindows, ExitClosesWithOk)
+{
+    int result = -1;
+    whenModal([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Exit")), Qt::LeftButton);
+    });
+    result = preview.exec();
+    EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST_F(PrintWindows, ColumnUpDownStopsAtOneAndEightAndRedrawsAtOnce)
+{
+    showPreview();
+    PaintCounter counter;
+    page()->installEventFilter(&counter);
+
+    QTest::keyClick(columns(), Qt::Key_Up);
+    EXPECT_EQ(preview.ColumnCount(), 4);
+    EXPECT_GE(counter.paints, 1) << "the page is painted before the event returns";
+
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(columns(), Qt::Key_Up);
+    EXPECT_EQ(preview.ColumnCount(), 8);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(columns(), Qt::Key_Down);
+    EXPECT_EQ(preview.ColumnCount(), 1);
+    EXPECT_EQ(columns()->findChild<QLineEdit*>()->text(), QStringLiteral("1"));
+
+    // Typing into the field changes nothing.
+    QTest::keyClicks(columns(), QStringLiteral("7"));
+    EXPECT_EQ(preview.ColumnCount(), 1);
+}
+
+TEST_F(PrintWindows, ColumnCountSurvivesReshowing)
+{
+    preview.show();
+    columns()->setValue(6);
+    preview.hide();
+    preview.show();
+    EXPECT_EQ(preview.ColumnCount(), 6);
+    EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(PrintWindows, FontDialogLayout)
+{
+    EXPECT_EQ(fonts.windowTitle(), QStringLiteral("Print Fonts"));
+    EXPECT_EQ(fonts.size(), QSize(305, 207));
+    const char* captions[] = {"Header 1", "Header 2", "Header 3", "Header 4", "Header 5", "Header 6", "Text"};
+    for (int code = 0; code < 7; ++code) {
+        SCOPED_TRACE(code);
+        auto* sample = fonts.findChild<QLabel*>(QStringLiteral("Label%1").arg(code + 2));
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(sample->text(), QString::fromLatin1(captions[code]));
+        EXPECT_EQ(sample->pos(), QPoint(16 + 16 * code, 32 + 24 * code));
+        EXPECT_EQ(sample->font().pointSize(), fonts.sampleFonts()[code].Size);
+    }
+    EXPECT_EQ(fonts.findChild<QPushButton*>(QStringLiteral("BtnOk"))->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(fonts.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->text(), QStringLiteral("&Cancel"));
+}
+
+TEST_F(PrintWindows, DefaultPrintFonts)
+{
+    struct Expected {
+        const char* face;
+        int size;
+        bool bold;
+        bool italic;
+    };
+    const Expected expected[] = {{"Arial", 10, true, false},           {"Arial", 9, true, false},
+                                 {"Arial", 8, true, true},             {"Times New Roman", 8, false, true},
+                                 {"Times New Roman", 8, false, false}, {"Times New Roman", 7, false, true},
+                                 {"Times New Roman", 8, false, false}};
+    for (int code = 0; code < 7; ++code) {
+        SCOPED_TRACE(code);
+        const PrintFont& font = fonts.sampleFonts()[code];
+        EXPECT_EQ(font.Face, QString::fromLatin1(expected[code].face));
+        EXPECT_EQ(font.Size, expected[code].size);
+        EXPECT_EQ(font.Bold, expected[code].bold);
+        EXPECT_EQ(font.Italic, expected[code].italic);
+        EXPECT_FALSE(font.Underline);
+        EXPECT_FALSE(font.StrikeOut);
+        EXPECT_EQ(font.Color, rgb(0, 0, 0));
+    }
+}
+
+TEST_F(PrintWindows, ClickingASampleOpensTheChooserOnItsFont)
+{
+    fonts.show();
+    chooser->answer = changedFont();
+    QTest::mouseClick(fonts.findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+    ASSERT_EQ(chooser->shown.size(), 1u);
+    EXPECT_EQ(chooser->shown[0], DefaultPrintFonts()[2]);
+    EXPECT_EQ(fonts.sampleFonts()[2], changedFont());
+    auto* sample = fonts.findChild<QLabel*>(QStringLiteral("Label4"));
+    EXPECT_EQ(sample->font().pointSize(), 14);
+    EXPECT_TRUE(sample->font().underline());
+    EXPECT_EQ(sample->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+
+    // A cancelled chooser keeps the sample's font.
+    chooser->answer.reset();
+    QTest::mouseClick(fonts.findChild<QLabel*>(QStringLiteral("Label8")), Qt::LeftButton);
+    EXPECT_EQ(fonts.sampleFonts()[6], DefaultPrintFonts()[6]);
+}
+
+TEST_F(PrintWindows, FontDialogOkTakesTheFontsAndRedraws)
+{
+    showPreview();
+    PaintCounter counter;
+    page()->installEventFilter(&counter);
+    chooser->answer = changedFont();
+
+    whenModal([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QLabel*>(QStringLiteral("Label2")), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
+    });
+    QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnFont")), Qt::LeftButton);
+    EXPECT_EQ(preview.PrintFonts()[0], changedFont());
+    EXPECT_GE(counter.paints, 1);
+}
+
+TEST_F(PrintWindows, FontDialogCancelKeepsThePreviewFontsUntilTheNextShowing)
+{
+    showPreview();
+    PaintCounter counter;
+    page()->installEventFilter(&counter);
+    chooser->answer = changedFont();
+
+    whenModal([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QLabel*>(QStringLiteral("Label2")), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("BtnCancel")), Qt::LeftButton);
+    });
+    QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnFont")), Qt::LeftButton);
+    EXPECT_EQ(preview.PrintFonts()[0], DefaultPrintFonts()[0]);
+    EXPECT_EQ(fonts.sampleFonts()[0], changedFont()) << "the sample keeps what was chosen";
+    EXPECT_GE(counter.paints, 1) << "redrawn in either case";
+
+    preview.hide();
+    preview.show();
+    EXPECT_EQ(preview.PrintFonts()[0], changedFont());
+}
+
+TEST_F(PrintWindows, SettingsShowsThePrinterSetupAndRedraws)
+{
+    showPreview();
+    PaintCounter counter;
+    page()->installEventFilter(&counter);
+    QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("Settings")), Qt::LeftButton);
+    EXPECT_EQ(prompter->setups, 1);
+    EXPECT_GE(counter.paints, 1);
+}
+
+TEST_F(PrintWindows, ThePrinterStartsInLandscapeWithAnA4PdfPage)
+{
+    // No printer is installed on the test machines: the cover goes to an A4 PDF page.
+    EXPECT_EQ(preview.printer().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(preview.pageSizeMm(), (PageSizeMm{277, 190}));
+
+    // The page size is read anew: a portrait choice shows at once.
+    preview.printer().setPageOrientation(QPageLayout::Portrait);
+    EXPECT_EQ(preview.pageSizeMm(), (PageSizeMm{190, 277}));
+}
+
+} // namespace
+} // namespace diskory

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+#include <functional>
+
 namespace diskory {
 
 namespace {
@@ -46,6 +49,19 @@ private:
     std::function<void()> m_onClick;
 };
 
+// The stand-in for the dialog font runs wider than the one the layout was made for; a label that
+// would run under the buttons is narrowed until it fits, so the whole text stays readable.
+void fitWidth(QLabel* label, int room)
+{
+    const int natural = label->fontMetrics().horizontalAdvance(label->text());
+    if (natural > room) {
+        QFont font = label->font();
+        font.setStretch(std::max(50, room * 100 / natural));
+        label->setFont(font);
+    }
+    label->adjustSize();
+}
+
 constexpr std::array<const char*, 7> SampleCaptions{"Header 1", "Header 2", "Header 3", "Header 4",
                                                     "Header 5", "Header 6", "Text"};
 
@@ -63,6 +79,7 @@ TFrmFont::TFrmFont(QWidget* parent)
     auto* hint = new QLabel(QStringLiteral("Click on a Text to change the Font."), this);
     hint->setObjectName(QStringLiteral("Label1"));
     hint->move(16, 8);
+    fitWidth(hint, 200 - 16 - 2);
 
     m_panel = new SamplePanel(this);
     m_panel->setObjectName(QStringLiteral("PaintBox1"));

@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace diskory {
 
 // The paint area: white page and cover, painted by the preview window.
@@ -108,7 +110,9 @@ TFormPrintPrev::TFormPrintPrev(TFrmFont* fonts, QWidget* parent)
 
     m_columnsLabel = new QLabel(QStringLiteral("Columns:"), m_panel);
     m_columnsLabel->setObjectName(QStringLiteral("Label1"));
-    m_columnsLabel->move(336, 8);
+    // Kept clear of the field beside it, which the stand-in for the dialog font would overlap.
+    m_columnsLabel->adjustSize();
+    m_columnsLabel->move(std::min(336, 384 - 2 - m_columnsLabel->width()), 8);
 
     // A field that only the arrows (and the arrow keys) change: its text is read-only, the spin
     // box itself is not, or the arrows would stop working too.

@@ -22,49 +22,27 @@ namespace {
 
 struct NamedColour {
     const char* name;
-    Colour value;
+    QRgb value;
 };
 
 // The sixteen colours of the classic colour choice of font choosers.
 constexpr std::array<NamedColour, 16> BasicColours{{
-    {"Black", rgb(0, 0, 0)},        {"Maroon", rgb(128, 0, 0)},     {"Green", rgb(0, 128, 0)},
-    {"Olive", rgb(128, 128, 0)},    {"Navy", rgb(0, 0, 128)},       {"Purple", rgb(128, 0, 128)},
-    {"Teal", rgb(0, 128, 128)},     {"Gray", rgb(128, 128, 128)},   {"Silver", rgb(192, 192, 192)},
-    {"Red", rgb(255, 0, 0)},        {"Lime", rgb(0, 255, 0)},       {"Yellow", rgb(255, 255, 0)},
-    {"Blue", rgb(0, 0, 255)},       {"Fuchsia", rgb(255, 0, 255)},  {"Aqua", rgb(0, 255, 255)},
-    {"White", rgb(255, 255, 255)},
+    {"Black", qRgb(0, 0, 0)},        {"Maroon", qRgb(128, 0, 0)},     {"Green", qRgb(0, 128, 0)},
+    {"Olive", qRgb(128, 128, 0)},    {"Navy", qRgb(0, 0, 128)},       {"Purple", qRgb(128, 0, 128)},
+    {"Teal", qRgb(0, 128, 128)},     {"Gray", qRgb(128, 128, 128)},   {"Silver", qRgb(192, 192, 192)},
+    {"Red", qRgb(255, 0, 0)},        {"Lime", qRgb(0, 255, 0)},       {"Yellow", qRgb(255, 255, 0)},
+    {"Blue", qRgb(0, 0, 255)},       {"Fuchsia", qRgb(255, 0, 255)},  {"Aqua", qRgb(0, 255, 255)},
+    {"White", qRgb(255, 255, 255)},
 }};
 
-QIcon swatch(Colour colour)
+QIcon swatch(QRgb colour)
 {
     QPixmap pixmap(16, 12);
-    pixmap.fill(toQColor(colour));
+    pixmap.fill(QColor::fromRgb(colour));
     return QIcon(pixmap);
 }
 
 } // namespace
-
-QColor toQColor(Colour colour)
-{
-    return QColor(int(colour & 0xffu), int((colour >> 8) & 0xffu), int((colour >> 16) & 0xffu));
-}
-
-Colour fromQColor(const QColor& colour)
-{
-    const QColor rgbColour = colour.toRgb();
-    return rgb(unsigned(rgbColour.red()), unsigned(rgbColour.green()), unsigned(rgbColour.blue()));
-}
-
-QFont toScreenFont(const PrintFont& font)
-{
-    QFont result(font.Face);
-    result.setPointSize(std::max(1, font.Size));
-    result.setBold(font.Bold);
-    result.setItalic(font.Italic);
-    result.setUnderline(font.Underline);
-    result.setStrikeOut(font.StrikeOut);
-    return result;
-}
 
 TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
 {
@@ -78,7 +56,7 @@ TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
 
     m_size = new QSpinBox(this);
     m_size->setObjectName(QStringLiteral("FontSize"));
-    m_size->setRange(MinPrintFontSize, MaxPrintFontSize);
+    m_size->setRange(MinPrintFontPoints, MaxPrintFontPoints);
 
     m_bold = new QCheckBox(QStringLiteral("&Bold"), this);
     m_italic = new QCheckBox(QStringLiteral("&Italic"), this);
@@ -132,12 +110,13 @@ TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
     setPrintFont(PrintFont{});
 }
 
-void TPrintFontChooser::selectColour(Colour colour)
+void TPrintFontChooser::selectColour(const QColor& colour)
 {
-    int index = m_colour->findData(QVariant::fromValue(colour));
+    const QRgb value = colour.rgb();
+    int index = m_colour->findData(QVariant::fromValue(value));
     if (index < 0) {
         // A colour outside the basic sixteen stays selectable as it is.
-        m_colour->addItem(swatch(colour), toQColor(colour).name(), QVariant::fromValue(colour));
+        m_colour->addItem(swatch(value), colour.name(), QVariant::fromValue(value));
         index = m_colour->count() - 1;
     }
     m_colour->setCurrentIndex(index);
@@ -148,12 +127,12 @@ void TPrintFontChooser::setPrintFont(const PrintFont& font)
     m_font = font;
     m_facePicked = false;
     m_face->setCurrentFont(QFont(font.Face));
-    m_size->setValue(std::clamp(font.Size, MinPrintFontSize, MaxPrintFontSize));
+    m_size->setValue(std::clamp(font.Points, MinPrintFontPoints, MaxPrintFontPoints));
     m_bold->setChecked(font.Bold);
     m_italic->setChecked(font.Italic);
     m_underline->setChecked(font.Underline);
     m_strikeOut->setChecked(font.StrikeOut);
-    selectColour(font.Color);
+    selectColour(font.Colour);
     updateSample();
 }
 
@@ -163,21 +142,21 @@ PrintFont TPrintFontChooser::printFont() const
     // The list shows an installed stand-in for a face that is not installed ("Arial" as
     // "Liberation Sans"); the print font keeps the name it had until the user picks another face.
     font.Face = m_facePicked ? m_face->currentFont().family() : m_font.Face;
-    font.Size = m_size->value();
+    font.Points = m_size->value();
     font.Bold = m_bold->isChecked();
     font.Italic = m_italic->isChecked();
     font.Underline = m_underline->isChecked();
     font.StrikeOut = m_strikeOut->isChecked();
-    font.Color = m_colour->currentData().value<Colour>();
+    font.Colour = QColor::fromRgb(m_colour->currentData().value<QRgb>());
     return font;
 }
 
 void TPrintFontChooser::updateSample()
 {
     const PrintFont font = printFont();
-    m_sample->setFont(toScreenFont(font));
+    m_sample->setFont(toQFont(font));
     QPalette palette = m_sample->palette();
-    palette.setColor(QPalette::WindowText, toQColor(font.Color));
+    palette.setColor(QPalette::WindowText, font.Colour);
     m_sample->setPalette(palette);
 }
 

@@ -4,7 +4,7 @@
 // The print-font dialog asks through the PrintFontChooser interface, so tests can answer without a
 // modal loop. TPrintFontChooser is the real, modal chooser; DialogFontChooser runs it.
 
-#include "diskory/print/printfont_pending.h"
+#include "diskory/print/printfont.h"
 
 #include <QDialog>
 
@@ -25,11 +25,6 @@ public:
     [[nodiscard]] virtual std::optional<PrintFont> choose(QWidget* parent, const PrintFont& current) = 0;
 };
 
-// Sizes the chooser offers, in whole points: a cover row taller than 16 points would not leave
-// room for more than a handful of rows.
-inline constexpr int MinPrintFontSize = 1;
-inline constexpr int MaxPrintFontSize = 16;
-
 class TPrintFontChooser : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +36,7 @@ public:
 
 private:
     void updateSample();
-    void selectColour(Colour colour);
+    void selectColour(const QColor& colour);
 
     PrintFont m_font;  // the font as set, for the face name while the user has not picked one
     bool m_facePicked = false;
@@ -59,11 +54,5 @@ class DialogFontChooser : public PrintFontChooser {
 public:
     std::optional<PrintFont> choose(QWidget* parent, const PrintFont& current) override;
 };
-
-// How a print font looks on the screen: its face, style and effects at its point size. Its colour
-// is not part of a QFont; see toQColor.
-[[nodiscard]] QFont toScreenFont(const PrintFont& font);
-[[nodiscard]] QColor toQColor(Colour colour);
-[[nodiscard]] Colour fromQColor(const QColor& colour);
 
 } // namespace diskory

@@ -62,9 +62,6 @@ void fitWidth(QLabel* label, int room)
     label->adjustSize();
 }
 
-constexpr std::array<const char*, 7> SampleCaptions{"Header 1", "Header 2", "Header 3", "Header 4",
-                                                    "Header 5", "Header 6", "Text"};
-
 } // namespace
 
 TFrmFont::TFrmFont(QWidget* parent)
@@ -87,7 +84,7 @@ TFrmFont::TFrmFont(QWidget* parent)
 
     // The staircase: each level 16 pixels further right and 24 pixels lower.
     for (int code = 0; code < 7; ++code) {
-        auto* sample = new SampleLabel(QString::fromLatin1(SampleCaptions[code]), this,
+        auto* sample = new SampleLabel(QString::fromLatin1(PrintFontCaptions[code]), this,
                                        [this, code] { changeSample(code); });
         sample->setObjectName(QStringLiteral("Label%1").arg(code + 2));
         sample->move(16 + 16 * code, 32 + 24 * code);
@@ -131,9 +128,9 @@ void TFrmFont::setSampleFont(int code, const PrintFont& font)
 void TFrmFont::showSample(int code)
 {
     QLabel* sample = m_samples[code];
-    sample->setFont(toScreenFont(m_fonts[code]));
+    sample->setFont(toQFont(m_fonts[code]));
     QPalette palette = sample->palette();
-    palette.setColor(QPalette::WindowText, toQColor(m_fonts[code].Color));
+    palette.setColor(QPalette::WindowText, m_fonts[code].Colour);
     sample->setPalette(palette);
     sample->adjustSize();
 }

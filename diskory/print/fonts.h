@@ -25,7 +25,7 @@ public:
     ~TFrmFont() override;
 
     // The samples' fonts in row-code order (0 to 5 "Header 1" to "Header 6", 6 "Text").
-    [[nodiscard]] const PrintFontSet& sampleFonts() const noexcept { return m_fonts; }
+    [[nodiscard]] const PrintFonts& sampleFonts() const noexcept { return m_fonts; }
     // Gives the sample of `code` (0 to 6) a new font and shows it at once.
     void setSampleFont(int code, const PrintFont& font);
 
@@ -46,7 +46,7 @@ private:
     void changeSample(int code);
     void showSample(int code);
 
-    PrintFontSet m_fonts;
+    PrintFonts m_fonts;
     std::unique_ptr<PrintFontChooser> m_chooser;
     std::array<QLabel*, 7> m_samples{};
     QWidget* m_panel = nullptr;

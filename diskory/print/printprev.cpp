@@ -1,5 +1,6 @@
 #include "diskory/print/printprev.h"
 
+#include "diskory/print/cover.h"
 #include "diskory/print/fonts.h"
 
 #include <QDialogButtonBox>
@@ -39,9 +40,6 @@ private:
 };
 
 namespace {
-
-// Tenths of a millimetre per inch.
-constexpr double UnitsPerInch = 254.0;
 
 [[nodiscard]] bool havePrinters()
 {
@@ -279,21 +277,17 @@ void TFormPrintPrev::paintbox1Paint(QPainter& painter, QSize area)
     const PageSizeMm page = pageSizeMm();
     if (page.width <= 0 || page.height <= 0)
         return;
-    // The whole printable page onto the paint area, x and y scaled apart, y upwards.
-    painter.scale(area.width() / (page.width * 10.0), -area.height() / (page.height * 10.0));
-    drawCover(painter);
+    // The whole printable page onto the paint area, x and y scaled apart.
+    drawCover(painter, CoverMapping::fitted(QRectF(QPointF(0, 0), QSizeF(area)), page.width * 10,
+                                            page.height * 10));
 }
 
-void TFormPrintPrev::drawCover(QPainter& painter) const
+void TFormPrintPrev::drawCover(QPainter& painter, const CoverMapping& mapping) const
 {
     if (m_catalogue == nullptr || m_settings == nullptr)
         return;
-    // TODO: the cover drawing lands with the cover layout.
-    painter.setPen(QPen(Qt::black, 0));
-    painter.drawRect(QRect(0, -300, 60, -1170));
-    painter.drawRect(QRect(60, -300, 1380, -1170));
-    painter.drawRect(QRect(1440, -300, 60, -1170));
-    painter.drawRect(QRect(1510, -300, 1200, -1200));
+    PainterCoverSurface surface(painter, mapping);
+    DrawCover(surface, *m_catalogue, m_settings->CDName, ColumnCount(), m_printFonts);
 }
 
 void TFormPrintPrev::PrintClick()
@@ -313,10 +307,8 @@ void TFormPrintPrev::printToPrinter()
                                             .arg(m_printer->printerName()));
         return;
     }
-    // 0.1 mm per unit at true size, y upwards, from the top-left corner of the printable area.
-    const double scale = m_printer->resolution() / UnitsPerInch;
-    painter.scale(scale, -scale);
-    drawCover(painter);
+    // 0.1 mm per unit at true size, from the top-left corner of the printable area.
+    drawCover(painter, CoverMapping::trueSize(*m_printer));
     painter.end();
 }
 
@@ -354,15 +346,22 @@ void TFormPrintPrev::printToPdf()
             fail(QStringLiteral("the PDF could not be started"));
             return;
         }
-        const double scale = writer.resolution() / UnitsPerInch;
-        painter.scale(scale, -scale);
-        drawCover(painter);
+        drawCover(painter, CoverMapping::trueSize(writer));
         painter.end();
     }
-    if (!file.commit())
+    // The last buffered bytes reach the disk only here; a write that fails at this point (a full
+    // disk) would otherwise go unnoticed by the commit and leave a cut-off PDF in place.
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        fail(reason);
+        return;
+    }
+    if (!file.commit()) {
         fail(file.errorString());
-    else
-        m_printer->setOutputFileName(path);
+        return;
+    }
+    m_printer->setOutputFileName(path);
 }
 
 } // namespace diskory

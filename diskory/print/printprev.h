@@ -9,7 +9,8 @@
 #include "diskory/core/catalogue.h"
 #include "diskory/core/settings.h"
 #include "diskory/print/pagefit.h"
-#include "diskory/print/printfont_pending.h"
+#include "diskory/print/paintersurface.h"
+#include "diskory/print/printfont.h"
 
 #include <QDialog>
 
@@ -47,10 +48,6 @@ public:
     void showError(QWidget* parent, const QString& text) override;
 };
 
-inline constexpr int MinColumnCount = 1;
-inline constexpr int MaxColumnCount = 8;
-inline constexpr int DefaultColumnCount = 3;
-
 class TFormPrintPrev : public QDialog {
     Q_OBJECT
 public:
@@ -64,7 +61,8 @@ public:
     void setPrompter(std::unique_ptr<PrintPrompter> prompter);
 
     [[nodiscard]] int ColumnCount() const;
-    [[nodiscard]] const PrintFontSet& PrintFonts() const noexcept { return m_printFonts; }
+    // The preview's copies of the print fonts, as the cover draws them.
+    [[nodiscard]] const PrintFonts& printFonts() const noexcept { return m_printFonts; }
     // The run's printer, as "S&ettings" left it.
     [[nodiscard]] QPrinter& printer() const noexcept { return *m_printer; }
     // The printable area of the printer's page, read anew at every call.
@@ -93,15 +91,14 @@ private:
     void redraw();
     void placePage();
     void paintbox1Paint(QPainter& painter, QSize area);
-    // The cover in 0.1 mm units with y upwards; `painter` maps them onto its device.
-    void drawCover(QPainter& painter) const;
+    void drawCover(QPainter& painter, const CoverMapping& mapping) const;
     void printToPdf();
     void printToPrinter();
 
     TFrmFont* m_fonts = nullptr;
     const Catalogue* m_catalogue = nullptr;
     const CatalogueSettings* m_settings = nullptr;
-    PrintFontSet m_printFonts;
+    PrintFonts m_printFonts;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrintPrompter> m_prompter;
 

@@ -12,14 +12,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <vector>
+
+#include <sys/resource.h>
 
 void PrintTo(const QRect& rect, std::ostream* os)
 {
@@ -151,9 +160,9 @@ PrintFont changedFont()
 {
     PrintFont font;
     font.Face = QStringLiteral("DejaVu Sans");
-    font.Size = 14;
+    font.Points = 14;
     font.Underline = true;
-    font.Color = rgb(200, 0, 0);
+    font.Colour = QColor(200, 0, 0);
     return font;
 }
 
@@ -279,7 +288,7 @@ TEST_F(PrintWindows, FontDialogLayout)
         ASSERT_NE(sample, nullptr);
         EXPECT_EQ(sample->text(), QString::fromLatin1(captions[code]));
         EXPECT_EQ(sample->pos(), QPoint(16 + 16 * code, 32 + 24 * code));
-        EXPECT_EQ(sample->font().pointSize(), fonts.sampleFonts()[code].Size);
+        EXPECT_EQ(sample->font().pointSize(), fonts.sampleFonts()[code].Points);
     }
     EXPECT_EQ(fonts.findChild<QPushButton*>(QStringLiteral("BtnOk"))->text(), QStringLiteral("&Ok"));
     EXPECT_EQ(fonts.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->text(), QStringLiteral("&Cancel"));
@@ -301,12 +310,12 @@ TEST_F(PrintWindows, DefaultPrintFonts)
         SCOPED_TRACE(code);
         const PrintFont& font = fonts.sampleFonts()[code];
         EXPECT_EQ(font.Face, QString::fromLatin1(expected[code].face));
-        EXPECT_EQ(font.Size, expected[code].size);
+        EXPECT_EQ(font.Points, expected[code].size);
         EXPECT_EQ(font.Bold, expected[code].bold);
         EXPECT_EQ(font.Italic, expected[code].italic);
         EXPECT_FALSE(font.Underline);
         EXPECT_FALSE(font.StrikeOut);
-        EXPECT_EQ(font.Color, rgb(0, 0, 0));
+        EXPECT_EQ(font.Colour, QColor(Qt::black));
     }
 }
 
@@ -341,7 +350,7 @@ TEST_F(PrintWindows, FontDialogOkTakesTheFontsAndRedraws)
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
     });
     QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnFont")), Qt::LeftButton);
-    EXPECT_EQ(preview.PrintFonts()[0], changedFont());
+    EXPECT_EQ(preview.printFonts()[0], changedFont());
     EXPECT_GE(counter.paints, 1);
 }
 
@@ -357,13 +366,13 @@ TEST_F(PrintWindows, FontDialogCancelKeepsThePreviewFontsUntilTheNextShowing)
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("BtnCancel")), Qt::LeftButton);
     });
     QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnFont")), Qt::LeftButton);
-    EXPECT_EQ(preview.PrintFonts()[0], DefaultPrintFonts()[0]);
+    EXPECT_EQ(preview.printFonts()[0], DefaultPrintFonts()[0]);
     EXPECT_EQ(fonts.sampleFonts()[0], changedFont()) << "the sample keeps what was chosen";
     EXPECT_GE(counter.paints, 1) << "redrawn in either case";
 
     preview.hide();
     preview.show();
-    EXPECT_EQ(preview.PrintFonts()[0], changedFont());
+    EXPECT_EQ(preview.printFonts()[0], changedFont());
 }
 
 TEST_F(PrintWindows, SettingsShowsThePrinterSetupAndRedraws)
@@ -385,6 +394,164 @@ TEST_F(PrintWindows, ThePrinterStartsInLandscapeWithAnA4PdfPage)
     // The page size is read anew: a portrait choice shows at once.
     preview.printer().setPageOrientation(QPageLayout::Portrait);
     EXPECT_EQ(preview.pageSizeMm(), (PageSizeMm{190, 277}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing: no printer is installed on the test machines, so "&Print" writes a PDF file.
+
+// The output of a poppler tool on `pdf`, or nothing when the tool is not installed.
+std::optional<QString> popplerText(const QString& tool, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class Printing : public PrintWindows {
+protected:
+    Printing() { prompter->fileName = dir.filePath(QStringLiteral("cover.pdf")); }
+
+    void clickPrint()
+    {
+        QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("Print")), Qt::LeftButton);
+    }
+    // The PDF's text, with -raw so the words come out in drawing order.
+    QString pdfText()
+    {
+        const std::optional<QString> text = popplerText(
+            QStringLiteral("pdftotext"), {QStringLiteral("-raw"), *prompter->fileName, QStringLiteral("-")});
+        if (!text)
+            ADD_FAILURE() << "pdftotext is missing (poppler-utils)";
+        return text.value_or(QString());
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Printing, AnEmptyCatalogueGivesTheSheetWithoutRows)
+{
+    ASSERT_TRUE(dir.isValid());
+    settings.CDName = QStringLiteral("Holiday2026");
+    showPreview();
+    clickPrint();
+    EXPECT_TRUE(prompter->errors.empty());
+    ASSERT_TRUE(QFile::exists(*prompter->fileName));
+    EXPECT_EQ(prompter->suggestions.size(), 1u);
+
+    const QString text = pdfText();
+    // Both spines and the title.
+    EXPECT_EQ(text.count(QStringLiteral("Holiday2026")), 3) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Created by diskory!")));
+    EXPECT_FALSE(text.contains(QStringLiteral("..."))) << text.toStdString();
+
+    // One A4 landscape page.
+    const std::optional<QString> info = popplerText(QStringLiteral("pdfinfo"), {*prompter->fileName});
+    ASSERT_TRUE(info.has_value());
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info->toStdString();
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))))
+        << info->toStdString();
+}
+
+TEST_F(Printing, AFullCatalogueFlowsIntoTheChosenColumnsAndEndsInAnEllipsis)
+{
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 1; i <= 200; ++i)
+        catalogue.append({QStringLiteral("Row%1").arg(i, 3, 10, QLatin1Char('0')), PlainEntry, {}, {}});
+    showPreview();
+    clickPrint();
+    ASSERT_TRUE(prompter->errors.empty());
+
+    // Three columns of the "Text" font hold 23, 23 and 22 rows; "..." takes the 69th row's place.
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Row001")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Row068")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Row069")));
+    EXPECT_TRUE(text.contains(QStringLiteral("...")));
+
+    // Eight columns hold more rows; the column count is read at the print.
+    columns()->setValue(8);
+    clickPrint();
+    const QString eight = pdfText();
+    EXPECT_TRUE(eight.contains(QStringLiteral("Row068")));
+    EXPECT_TRUE(eight.contains(QStringLiteral("Row183")));
+    EXPECT_FALSE(eight.contains(QStringLiteral("Row184")));
+    EXPECT_EQ(prompter->suggestions.back(), *prompter->fileName) << "the last file is offered again";
+}
+
+TEST_F(Printing, ACancelledFileNameWritesNothing)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = *prompter->fileName;
+    prompter->fileName.reset();
+    showPreview();
+    clickPrint();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(prompter->errors.empty());
+}
+
+TEST_F(Printing, AFailedWriteNamesTheFileAndTheReason)
+{
+    ASSERT_TRUE(dir.isValid());
+    showPreview();
+    prompter->fileName = dir.filePath(QStringLiteral("missing/cover.pdf"));
+    clickPrint();
+    ASSERT_EQ(prompter->errors.size(), 1u);
+    EXPECT_TRUE(prompter->errors[0].contains(*prompter->fileName)) << prompter->errors[0].toStdString();
+    EXPECT_TRUE(prompter->errors[0].contains(QStringLiteral("No such file or directory")))
+        << prompter->errors[0].toStdString();
+}
+
+// Writes beyond `bytes` fail (as on a full disk) while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    [[nodiscard]] bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+TEST_F(Printing, AFailedWriteKeepsTheFileThatWasThere)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString path = *prompter->fileName;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    showPreview();
+    {
+        const FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.active());
+        clickPrint();
+    }
+    ASSERT_EQ(prompter->errors.size(), 1u);
+    EXPECT_TRUE(prompter->errors[0].contains(path)) << prompter->errors[0].toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cover.pdf")})
+        << "no temporary file is left behind";
 }
 
 } // namespace

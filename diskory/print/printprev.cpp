@@ -337,16 +337,23 @@ void TFormPrintPrev::printToPdf()
     }
     {
         QPdfWriter writer(&file);
-        writer.setPageLayout(m_printer->pageLayout());
         writer.setResolution(m_printer->resolution());
         writer.setCreator(QStringLiteral("diskory"));
+        // The page's own margins would be rounded to whole points; the printable area's corner is
+        // placed here instead, exactly where the printer's margins put it.
+        const QPageLayout layout = m_printer->pageLayout();
+        const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
         QPainter painter;
-        if (!painter.begin(&writer)) {
+        if (!writer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(),
+                                              QPageLayout::Millimeter))
+            || !painter.begin(&writer)) {
             file.cancelWriting();
-            fail(QStringLiteral("the PDF could not be started"));
+            fail(QStringLiteral("the PDF page could not be started"));
             return;
         }
-        drawCover(painter, CoverMapping::trueSize(writer));
+        CoverMapping mapping = CoverMapping::trueSize(writer);
+        mapping.Origin = QPointF(margins.left() * 10 * mapping.XScale, margins.top() * 10 * mapping.YScale);
+        drawCover(painter, mapping);
         painter.end();
     }
     // The last buffered bytes reach the disk only here; a write that fails at this point (a full

@@ -1,12 +1,12 @@
-#include "diskory/ui/mainwindow.h"
+#include "diskory/ui/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Diskory Converter"));
-    diskory::TMainWindow window;
-    window.show();
+    diskory::initApplication();
+    const auto window = diskory::createWindows();
+    window->show();
     return QApplication::exec();
 }

@@ -1,9 +1,57 @@
 #include "diskory/ui/info.h"
 
+#include "diskory/ui/icons.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
 namespace diskory {
+
+QStringList TFormInfo::aboutLines()
+{
+    return {
+        QStringLiteral("Diskory"),
+        QStringLiteral("Catalogues the folders and files of a CD or any folder tree."),
+        QString(),
+        QStringLiteral("Written by the Diskory developers"),
+        QStringLiteral("Written in 2026"),
+        QStringLiteral("Made by the Diskory project"),
+        QStringLiteral("Home page: the help page, press F1"),
+    };
+}
 
 TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("FormInfo"));
+    setWindowTitle(QStringLiteral("Info"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFixedSize(328, 195);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(8, 8, 81, 105);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setPixmap(namedIcon(QStringLiteral("diskory")).pixmap(QSize(72, 72)));
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setGeometry(87, 8, 233, 153);
+    m_text->setReadOnly(true);
+    m_text->setPlainText(aboutLines().join(QLatin1Char('\n')));
+
+    Button1 = new QPushButton(QStringLiteral("&Close"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(135, 166, 137, 25);
+    connect(Button1, &QPushButton::clicked, this, &TFormInfo::Button1Click);
+}
+
+void TFormInfo::Button1Click()
+{
+    accept();
 }
 
 } // namespace diskory

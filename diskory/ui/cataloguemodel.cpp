@@ -1,0 +1,115 @@
+#include "diskory/ui/cataloguemodel.h"
+
+#include "diskory/ui/icons.h"
+
+#include <limits>
+
+namespace diskory {
+
+namespace {
+
+// Qt's item views count rows in int; a catalogue larger than that shows its first INT_MAX rows.
+int clampedRowCount(Catalogue::size_type count)
+{
+    constexpr auto limit = static_cast<Catalogue::size_type>(std::numeric_limits<int>::max());
+    return static_cast<int>(count < limit ? count : limit);
+}
+
+} // namespace
+
+CatalogueModel::CatalogueModel(QObject* parent) : QAbstractItemModel(parent)
+{
+}
+
+void CatalogueModel::replaceCatalogue(Catalogue catalogue)
+{
+    beginResetModel();
+    m_catalogue = std::move(catalogue);
+    endResetModel();
+}
+
+void CatalogueModel::clear()
+{
+    if (m_catalogue.empty())
+        return;
+    beginResetModel();
+    m_catalogue.clear();
+    endResetModel();
+}
+
+QModelIndex CatalogueModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || column >= ColumnCount
+        || row >= clampedRowCount(m_catalogue.count()))
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex CatalogueModel::parent(const QModelIndex&) const
+{
+    return {};
+}
+
+QModelIndex CatalogueModel::sibling(int row, int column, const QModelIndex&) const
+{
+    return index(row, column);
+}
+
+int CatalogueModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : clampedRowCount(m_catalogue.count());
+}
+
+int CatalogueModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+bool CatalogueModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_catalogue.empty();
+}
+
+QVariant CatalogueModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const CatalogueEntry& entry = m_catalogue[static_cast<Catalogue::size_type>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (index.column()) {
+        case NameColumn: return entry.Caption;
+        case SizeColumn: return entry.Size;
+        case PathColumn: return entry.Path;
+        default: return {};
+        }
+    case Qt::DecorationRole:
+        if (index.column() == NameColumn)
+            return stateIcon(entry.StateIndex);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CatalogueModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case NameColumn: return QStringLiteral("Name");
+    case SizeColumn: return QStringLiteral("Size");
+    case PathColumn: return QStringLiteral("Path");
+    default: return {};
+    }
+}
+
+Qt::ItemFlags CatalogueModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace diskory

@@ -1,0 +1,57 @@
+#pragma once
+// CatalogueModel: the list model of ListView1, a thin adapter over the one Catalogue of the run.
+//
+// The model owns the catalogue; the writers, the cover and the editing commands read it through
+// catalogue(). It is a flat table (no row has children) with the columns "Name", "Size" and
+// "Path"; the Name column carries the row's state picture as its decoration. Every call runs on the
+// user-interface thread. A catalogue made elsewhere (by the scanner on its worker thread, or by a
+// load) comes in whole through replaceCatalogue(), so the view never sees a half-filled list.
+//
+// While the model is locked (a scan is running) it refuses every change that comes through the
+// item-model interface (setData, insertRows, removeRows, moveRows); clearing and replacing stay
+// possible, since the window itself does those.
+
+#include "diskory/core/catalogue.h"
+
+#include <QAbstractItemModel>
+
+namespace diskory {
+
+class CatalogueModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Column { NameColumn = 0, SizeColumn = 1, PathColumn = 2, ColumnCount = 3 };
+
+    explicit CatalogueModel(QObject* parent = nullptr);
+
+    [[nodiscard]] const Catalogue& catalogue() const noexcept { return m_catalogue; }
+
+    // Replaces every row in one step (one model reset).
+    void replaceCatalogue(Catalogue catalogue);
+    void clear();
+
+    void setLocked(bool locked) noexcept { m_locked = locked; }
+    [[nodiscard]] bool isLocked() const noexcept { return m_locked; }
+
+    [[nodiscard]] QModelIndex index(int row, int column,
+                                    const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QModelIndex parent(const QModelIndex& child) const override;
+    [[nodiscard]] QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role = Qt::DisplayRole) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+protected:
+    // For the editing commands: the rows they change go through these so the view follows.
+    [[nodiscard]] Catalogue& mutableCatalogue() noexcept { return m_catalogue; }
+
+private:
+    Catalogue m_catalogue;
+    bool m_locked = false;
+};
+
+} // namespace diskory

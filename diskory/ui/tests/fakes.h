@@ -1,0 +1,59 @@
+#pragma once
+// Test doubles for the main window's seams.
+
+#include "diskory/ui/prompter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace diskory::testing {
+
+// Answers the window's questions from queues the test fills, and records what was asked.
+class FakePrompter final : public Prompter {
+public:
+    struct Error {
+        QString title;
+        QString text;
+    };
+
+    std::deque<std::optional<QString>> folderAnswers;
+    std::deque<std::optional<FileChoice>> fileAnswers;
+    std::vector<FileRequest> fileRequests;
+    std::vector<QString> folderTitles;
+    std::vector<QString> folderStarts;
+    std::vector<Error> errors;
+
+    std::optional<QString> chooseFolder(QWidget*, const QString& title,
+                                        const QString& startFolder) override
+    {
+        folderTitles.push_back(title);
+        folderStarts.push_back(startFolder);
+        return pop(folderAnswers);
+    }
+    std::optional<FileChoice> chooseFile(QWidget*, const FileRequest& request) override
+    {
+        fileRequests.push_back(request);
+        return pop(fileAnswers);
+    }
+    void showError(QWidget*, const QString& title, const QString& text) override
+    {
+        errors.push_back({title, text});
+    }
+
+private:
+    template <typename T>
+    static std::optional<T> pop(std::deque<std::optional<T>>& answers)
+    {
+        if (answers.empty())
+            return std::nullopt;  // an unexpected question is answered with Cancel
+        auto answer = std::move(answers.front());
+        answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace diskory::testing

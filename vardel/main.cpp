@@ -1,11 +1,7 @@
-#include "vardel/ui/vardeldlg.h"
-
-#include <QApplication>
+#include "vardel/ui/vardelapp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    vardel::CVardelDlg dialog;
-    dialog.show();
-    return QApplication::exec();
+    vardel::CVardelApp app(argc, argv);
+    return app.InitInstance();
 }

@@ -1,0 +1,36 @@
+#pragma once
+// Prompter: the dialog's only way to ask the user something modal (a message box or the Save As
+// dialog). The program uses DialogPrompter; tests put in one that records the messages and
+// answers from a list, so no test runs a modal loop.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace vardel {
+
+// The program's name: the executable's file name without its folder and its extension. It is
+// the caption of every message box.
+[[nodiscard]] QString programName();
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A message box with only an OK button and programName() as its caption.
+    virtual void message(QWidget* parent, QMessageBox::Icon icon, const QString& text) = 0;
+    // The Save As dialog for a results file: the full path chosen, or nullopt when cancelled.
+    // A name typed without an extension gets ".txt"; an existing file is replaced only after
+    // the user has confirmed it.
+    virtual std::optional<QString> saveFileName(QWidget* parent) = 0;
+};
+
+class DialogPrompter final : public Prompter {
+public:
+    void message(QWidget* parent, QMessageBox::Icon icon, const QString& text) override;
+    std::optional<QString> saveFileName(QWidget* parent) override;
+};
+
+} // namespace vardel

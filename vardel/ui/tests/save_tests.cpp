@@ -1,0 +1,170 @@
+// Save: the file byte for byte under a fixed clock, the field read again while saving, and the
+// failures, all through the prompter.
+
+#include "dialog_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace vardel::uitest {
+namespace {
+
+const QDateTime kSavedOn(QDate(1998, 3, 9), QTime(7, 5, 9));
+
+class SaveTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        dialog.setClock([] { return kSavedOn; });
+    }
+
+    QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
+
+    void save(const QString& to)
+    {
+        prompter->answers.push_back(to);
+        click("save");
+    }
+
+    static QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+
+    static QByteArray heading(const char* countLine)
+    {
+        return QByteArray("\t\t\tVardel\r\n\r\n\r\n\t\tSaved on 3/9/98 7:05:09\r\n\r\n") + countLine
+            + "\r\n\r\n";
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(SaveTest, WritesTheHeadingTheCountLineAndOneNumberedLinePerPrime)
+{
+    generate("10");
+    save(path("ten.txt"));
+    EXPECT_EQ(read(path("ten.txt")),
+              heading("4 Prime Numbers upto 10") + "(1)\t\t2\r\n(2)\t\t3\r\n(3)\t\t5\r\n(4)\t\t7\r\n");
+    EXPECT_TRUE(takeShown().empty());
+    // Nothing in the dialog changed, and the same results can be saved again.
+    EXPECT_TRUE(button("save")->isEnabled());
+    EXPECT_EQ(results()->count(), 4);
+    EXPECT_EQ(countLabel()->text(), "4");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    generate("2");
+    save(path("two.txt"));
+    EXPECT_EQ(read(path("two.txt")), heading("0 Prime Numbers upto 2"));
+}
+
+TEST_F(SaveTest, TheCountLineTakesTheFieldAsItReadsWhenSaving)
+{
+    generate("100");
+    QByteArray primes;
+    for (qsizetype i = 0; i < results()->count(); ++i)
+        primes += "(" + QByteArray::number(i + 1) + ")\t\t" + results()->text(i).toLatin1() + "\r\n";
+
+    setField("50");
+    save(path("fifty.txt"));
+    EXPECT_EQ(read(path("fifty.txt")), heading("25 Prime Numbers upto 50") + primes);
+    EXPECT_TRUE(takeShown().empty());
+    EXPECT_EQ(dialog.number(), 50u);
+
+    // A field that no longer reads is reported and the number read before goes into the file.
+    setField("");
+    save(path("empty.txt"));
+    EXPECT_EQ(takeShown(), (std::vector<Shown>{{QMessageBox::Warning, "Please enter a positive integer."}}));
+    EXPECT_EQ(read(path("empty.txt")), heading("25 Prime Numbers upto 50") + primes);
+
+    // Saving over a file replaces all of it.
+    setField("100");
+    save(path("fifty.txt"));
+    EXPECT_EQ(read(path("fifty.txt")), heading("25 Prime Numbers upto 100") + primes);
+}
+
+TEST_F(SaveTest, BigPrimesAndBoundsAreWrittenUnsigned)
+{
+    generate("3");
+    setField("4294967295");
+    save(path("big.txt"));
+    EXPECT_EQ(read(path("big.txt")), heading("1 Prime Numbers upto 4294967295") + "(1)\t\t2\r\n");
+}
+
+TEST_F(SaveTest, AFileThatCannotBeOpenedIsNamedAndNothingIsWritten)
+{
+    generate("10");
+    const QString missing = path("no-such-folder/primes.txt");
+    save(missing);
+    EXPECT_EQ(takeShown(), (std::vector<Shown>{{QMessageBox::Warning, "Failed to open " + missing}}));
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // The open fails before the field is read again: only the one message.
+    setField("");
+    save(path("no-such-folder/again.txt"));
+    EXPECT_EQ(takeShown().size(), 1u);
+    EXPECT_EQ(dialog.number(), 10u);
+
+    save(folder.path());
+    EXPECT_EQ(takeShown(), (std::vector<Shown>{{QMessageBox::Warning, "Failed to open " + folder.path()}}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(button("save")->isEnabled());
+}
+
+TEST_F(SaveTest, CancellingTheSaveAsDialogDoesNothing)
+{
+    generate("10");
+    prompter->answers.push_back(std::nullopt);
+    setField("");
+    click("save");
+    EXPECT_EQ(prompter->saveDialogs, 1);
+    EXPECT_TRUE(takeShown().empty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(dialog.number(), 10u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SaveTest, SaveIsOnlyEnabledByACompletedRun)
+{
+    EXPECT_FALSE(button("save")->isEnabled());
+    generate("10");
+    EXPECT_TRUE(button("save")->isEnabled());
+    click("clear");
+    EXPECT_FALSE(button("save")->isEnabled());
+    click("save");
+    EXPECT_EQ(prompter->saveDialogs, 0);
+}
+
+TEST_F(SaveTest, TheRealSaveAsDialogAddsTxtAndAsksBeforeReplacing)
+{
+    DialogPrompter real;
+    QStringList filters;
+    QString suffix;
+    bool confirms = false;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        filters = chooser->nameFilters();
+        suffix = chooser->defaultSuffix();
+        confirms = !chooser->testOption(QFileDialog::DontConfirmOverwrite);
+        chooser->setDirectory(folder.path());
+        chooser->selectFile(QStringLiteral("primes"));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    const std::optional<QString> chosen = real.saveFileName(&dialog);
+    EXPECT_EQ(filters, QStringList{"Text Files (*.txt)"});
+    EXPECT_EQ(suffix, "txt");
+    EXPECT_TRUE(confirms);
+    EXPECT_EQ(chosen, std::optional<QString>(path("primes.txt")));
+}
+
+} // namespace
+} // namespace vardel::uitest

@@ -1,0 +1,23 @@
+#include "vardel/ui/vardelapp.h"
+
+#include "vardel/ui/prompter.h"
+#include "vardel/ui/vardeldlg.h"
+
+namespace vardel {
+
+CVardelApp::CVardelApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(programName());
+    setApplicationVersion(QStringLiteral("1.0.0.1"));
+    setDesktopFileName(QStringLiteral("vardel"));
+}
+
+int CVardelApp::InitInstance()
+{
+    CVardelDlg dialog;
+    dialog.exec();
+    // The program ends the same way however the dialog was closed.
+    return 0;
+}
+
+} // namespace vardel

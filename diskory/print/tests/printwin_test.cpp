@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -234,6 +236,21 @@ TEST_F(PrintWindows, PreviewControlsAsDesigned)
     EXPECT_EQ(page()->geometry(), *expected);
 }
 
+TEST_F(PrintWindows, ResizingRefitsAndRedrawsThePage)
+{
+    showPreview();
+    PaintCounter counter;
+    page()->installEventFilter(&counter);
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(1000, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(preview.size(), QSize(1000, 700));
+    // 277 x 190 mm: Q = 995 / 665 > R = 1.4579, so the height decides; 655 x R = 954.9 goes to
+    // 955 and 500 - 477.5 to the even 22.
+    EXPECT_EQ(page()->geometry(), QRect(22, 35, 955, 655));
+    EXPECT_GE(counter.paints, 1);
+}
+
 TEST_F(PrintWindows, ExitClosesWithOk)
 {
     int result = -1;
@@ -394,6 +411,68 @@ TEST_F(PrintWindows, ThePrinterStartsInLandscapeWithAnA4PdfPage)
     // The page size is read anew: a portrait choice shows at once.
     preview.printer().setPageOrientation(QPageLayout::Portrait);
     EXPECT_EQ(preview.pageSizeMm(), (PageSizeMm{190, 277}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The font chooser
+
+TEST(TPrintFontChooser, KeepsEveryPartOfTheFontItIsGiven)
+{
+    TPrintFontChooser chooser;
+    const std::vector<PrintFont> fonts{
+        // "Arial" is listed under its installed stand-in; the name stays as it was.
+        {QStringLiteral("Arial"), 10, true, false, false, false, Qt::black},
+        {QStringLiteral("Times New Roman"), 7, false, true, true, true, QColor(0, 0, 128)},
+        // A colour outside the basic ones.
+        {QStringLiteral("DejaVu Sans"), 16, true, true, false, true, QColor(12, 34, 56)},
+    };
+    for (const PrintFont& font : fonts) {
+        SCOPED_TRACE(font.Face.toStdString());
+        chooser.setPrintFont(font);
+        EXPECT_EQ(chooser.printFont(), font);
+    }
+}
+
+TEST(TPrintFontChooser, OffersOneToSixteenPointsAndScalableFaces)
+{
+    TPrintFontChooser chooser;
+    auto* size = chooser.findChild<QSpinBox*>(QStringLiteral("FontSize"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->minimum(), 1);
+    EXPECT_EQ(size->maximum(), 16);
+    auto* face = chooser.findChild<QFontComboBox*>(QStringLiteral("FontFace"));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->fontFilters(), QFontComboBox::ScalableFonts);
+
+    // A size beyond the range comes back within it.
+    chooser.setPrintFont({QStringLiteral("Arial"), 40, false, false, false, false, Qt::black});
+    EXPECT_EQ(chooser.printFont().Points, 16);
+
+    // A face the user picks replaces the name.
+    ASSERT_GT(face->count(), 1);
+    face->setCurrentIndex(1);
+    Q_EMIT face->textActivated(face->currentText());
+    EXPECT_EQ(chooser.printFont().Face, face->currentFont().family());
+}
+
+TEST(DialogFontChooser, ReturnsTheChoiceOnOkAndNothingOnCancel)
+{
+    const PrintFont start{QStringLiteral("Arial"), 10, true, false, false, false, Qt::black};
+    DialogFontChooser chooser;
+
+    whenModal([](QWidget* modal) {
+        modal->findChild<QSpinBox*>(QStringLiteral("FontSize"))->setValue(12);
+        modal->findChild<QCheckBox*>()->setChecked(false);  // "&Bold"
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    const std::optional<PrintFont> chosen = chooser.choose(nullptr, start);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->Points, 12);
+    EXPECT_FALSE(chosen->Bold);
+    EXPECT_EQ(chosen->Face, start.Face);
+
+    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(chooser.choose(nullptr, start).has_value());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -178,6 +178,11 @@ void TFormPrintPrev::FormCreate()
     m_printer->setPageOrientation(QPageLayout::Landscape);
 }
 
+void TFormPrintPrev::setFontDialog(TFrmFont* fonts)
+{
+    m_fonts = fonts;
+}
+
 void TFormPrintPrev::setSource(const Catalogue* catalogue, const CatalogueSettings* settings)
 {
     m_catalogue = catalogue;

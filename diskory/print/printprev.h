@@ -52,8 +52,12 @@ class TFormPrintPrev : public QDialog {
     Q_OBJECT
 public:
     // fonts is the print-font dialog whose fonts the cover uses; it must outlive this window.
+    // Without one (yet) the preview draws in the default print fonts and "&Fonts" does nothing.
     explicit TFormPrintPrev(TFrmFont* fonts, QWidget* parent = nullptr);
     ~TFormPrintPrev() override;
+
+    // For start-up, which makes the print-font dialog after the preview.
+    void setFontDialog(TFrmFont* fonts);
 
     // The catalogue and settings drawn from now on; both must outlive this window (or be replaced).
     void setSource(const Catalogue* catalogue, const CatalogueSettings* settings);

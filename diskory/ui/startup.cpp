@@ -29,9 +29,10 @@ std::unique_ptr<TMainWindow> createWindows(std::unique_ptr<Prompter> prompter, S
     dialogs.options = new TFormOptions(main->settings(), main.get());
     dialogs.headline = new TFormHeadline(main.get());
     // The print-font dialog is made after the preview, so it cannot be handed to the preview's
-    // constructor; the preview finds its fonts through the main window's dialogs.
+    // constructor; it is handed over as soon as it exists.
     dialogs.printPrev = new TFormPrintPrev(nullptr, main.get());
     dialogs.fonts = new TFrmFont(main.get());
+    dialogs.printPrev->setFontDialog(dialogs.fonts);
     main->setDialogs(dialogs);
     return main;
 }

@@ -423,5 +423,29 @@ TEST(MainWindow, ExitDuringAScanStopsItAndCloses)
     EXPECT_EQ(finished.count(), 0);
 }
 
+TEST(MainWindow, PrintShowsThePreviewModallyInTheSamplesFonts)
+{
+    Window w;
+    TMainWindow& main = *w.main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    PrintFont changed = main.dialogs().fonts->sampleFonts()[0];
+    changed.Points = 14;
+    main.dialogs().fonts->setSampleFont(0, changed);
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<TFormPrintPrev*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        shown = true;
+        // The preview takes the print-font dialog's samples when it is shown.
+        EXPECT_EQ(preview->printFonts()[0], changed);
+        preview->findChild<QPushButton*>(QStringLiteral("Exit"))->click();
+    });
+    w.button("SBtnPrint1")->click();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(main.dialogs().printPrev->isVisible());
+}
+
 } // namespace
 } // namespace diskory

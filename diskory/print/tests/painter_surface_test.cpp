@@ -58,17 +58,21 @@ TEST(PainterSurface, CoverOutlinesAndSpineTextAtTheirPixels)
     QImage image = whitePage(2770, 1900);
     {
         QPainter painter(&image);
+        painter.setPen(QPen(Qt::green, 3));
+        painter.setBrush(QBrush(Qt::blue, Qt::SolidPattern));
         PainterCoverSurface surface(painter, CoverMapping::trueSize(image));
         Catalogue rows;
         rows.append(CatalogueEntry{"Holidays", 2, "0", "/"});
         DrawCover(surface, rows, "SPINENAME", 3, DefaultPrintFonts());
-        EXPECT_EQ(painter.pen().color(), QColor(Qt::black));
+        // Pen and brush colours as found, the brush hollow; the outlines are black all the same.
+        EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+        EXPECT_EQ(painter.brush().color(), QColor(Qt::blue));
         EXPECT_EQ(painter.brush().style(), Qt::NoBrush);
     }
 
     for (int x : {0, 60, 1440, 1500, 1510, 2710}) {
         SCOPED_TRACE(x);
-        EXPECT_TRUE(ink(image, x, 900));
+        EXPECT_EQ(QColor(image.pixel(x, 900)), QColor(Qt::black));
         EXPECT_FALSE(ink(image, x - 2 < 0 ? x + 5 : x - 2, 900) && ink(image, x + 2, 900));
     }
     for (int y : {300, 1470}) {
@@ -108,7 +112,6 @@ TEST(PainterSurface, TextStaysUprightAtBothAngles)
         SCOPED_TRACE(c.angle);
         QImage tops = whitePage(600, 600);
         QImage bases = whitePage(600, 600);
-        QImage both = whitePage(600, 600);
         const auto paint = [&](QImage& image, const QString& text) {
             QPainter painter(&image);
             PainterCoverSurface surface(painter, CoverMapping::trueSize(image));
@@ -117,7 +120,6 @@ TEST(PainterSurface, TextStaysUprightAtBothAngles)
         };
         paint(tops, "''''");
         paint(bases, "....");
-        paint(both, QStringLiteral("'''''''''''''''''''''''''''''''''''''''''''''.")); // first char top
         const QRect all(0, 0, 600, 600);
         const std::optional<Ink> t = inkIn(tops, all);
         const std::optional<Ink> b = inkIn(bases, all);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace diskory {
@@ -236,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FlowCase{8, 300, columnsOf(7, 22), true, 110 + 7 * 160 + 30, -1340},
                       // Counts outside 1..8 are taken as the nearest allowed count.
                       FlowCase{0, 23, {22}, true, 140, -1340},
-                      FlowCase{9, 300, columnsOf(7, 22), true, 1260, -1340}));
+                      FlowCase{9, 300, columnsOf(7, 22), true, 1260, -1340}),
+    [](const ::testing::TestParamInfo<FlowCase>& info) {
+        return "Columns" + std::to_string(info.param.columns) + "Rows" + std::to_string(info.param.rows);
+    });
 
 TEST(CoverFlow, EightColumnsGiveAPlainEntryBox110Wide)
 {

@@ -92,11 +92,11 @@ void runTasks(std::size_t tasks, const Work& work)
             std::rethrow_exception(failure);
 }
 
-// Sorts rows by the keys that makeKeys(first, last, keys) writes for rows [first, last); then
-// refine(order, keys) may reorder runs of rows whose keys tie.
+// The order of rows by the keys that makeKeys(first, last, keys) writes for rows [first, last);
+// refine(order, keys) may then reorder runs of rows whose keys tie.
 template <typename Key, typename MakeKeys, typename Less, typename Refine>
-void sortByKeys(std::vector<CatalogueEntry>& rows, const MakeKeys& makeKeys, const Less& less,
-                const Refine& refine)
+std::vector<std::size_t> orderByKeys(const std::vector<CatalogueEntry>& rows, const MakeKeys& makeKeys,
+                                     const Less& less, const Refine& refine)
 {
     const std::size_t count = rows.size();
     std::vector<std::optional<Key>> keys(count);
@@ -126,12 +126,7 @@ void sortByKeys(std::vector<CatalogueEntry>& rows, const MakeKeys& makeKeys, con
         bounds = std::move(merged);
     }
     refine(order, keys);
-
-    std::vector<CatalogueEntry> sorted;
-    sorted.reserve(count);
-    for (std::size_t index : order)
-        sorted.push_back(std::move(rows[index]));
-    rows = std::move(sorted);
+    return order;
 }
 
 } // namespace
@@ -212,8 +207,18 @@ int SizeOrder(const CatalogueEntry& a, const CatalogueEntry& b)
 
 void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column)
 {
+    const std::vector<std::size_t> order = sortOrder(rows, column);
+    std::vector<CatalogueEntry> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t index : order)
+        sorted.push_back(std::move(rows[index]));
+    rows = std::move(sorted);
+}
+
+std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, SortColumn column)
+{
     if (column == SortColumn::Size) {
-        sortByKeys<std::int64_t>(
+        return orderByKeys<std::int64_t>(
             rows,
             [&](std::size_t first, std::size_t last, std::vector<std::optional<std::int64_t>>& keys) {
                 for (std::size_t i = first; i < last; ++i)
@@ -221,13 +226,12 @@ void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column)
             },
             [](std::int64_t a, std::int64_t b) { return a > b; },
             [](std::vector<std::size_t>&, std::vector<std::optional<std::int64_t>>&) {});
-        return;
     }
 
     const QString& (*textOf)(const CatalogueEntry&) =
         column == SortColumn::Name ? [](const CatalogueEntry& row) -> const QString& { return row.Caption; }
                                    : [](const CatalogueEntry& row) -> const QString& { return row.Path; };
-    sortByKeys<TextKey>(
+    return orderByKeys<TextKey>(
         rows,
         [&](std::size_t first, std::size_t last, std::vector<std::optional<TextKey>>& keys) {
             const QCollator& c = collator();  // this thread's own

@@ -37,5 +37,7 @@ namespace diskory {
 
 // Stable sort of rows by one of the orders, with the collation keys computed once per row.
 void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column);
+// The same order without moving the rows: element i is the old index of the row that goes i-th.
+[[nodiscard]] std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, SortColumn column);
 
 } // namespace diskory

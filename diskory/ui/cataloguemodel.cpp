@@ -109,7 +109,13 @@ Qt::ItemFlags CatalogueModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (!m_locked) {
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        if (index.column() == NameColumn)
+            flags |= Qt::ItemIsEditable;
+    }
+    return flags;
 }
 
 } // namespace diskory

@@ -15,6 +15,8 @@
 
 #include <QAbstractItemModel>
 
+#include <vector>
+
 namespace diskory {
 
 class CatalogueModel : public QAbstractItemModel {
@@ -45,11 +47,40 @@ public:
                                       int role = Qt::DisplayRole) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Editing (cataloguemodel_editing.cpp). Each refuses while the model is locked and returns
+    // whether the catalogue changed. Rows are identified by their current index.
+    bool insertEntry(int row, const CatalogueEntry& entry);  // before row; rowCount() appends
+    bool replaceEntry(int row, const CatalogueEntry& entry);
+    bool removeEntries(std::vector<int> rows);  // any order, duplicates once
+    // Reorders every row; persistent indexes (the selection, the current row) follow their rows.
+    bool sortBy(SortColumn column);
+    // Puts rows directly before target, in their former order; a target among them stays put.
+    bool moveEntriesBefore(std::vector<int> rows, int target);
+
+    // The caption can be edited in place; no other column can.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    // Drags carry no row data: a drop is taken from the list's own selection, so the format only
+    // marks a drag of catalogue rows.
+    static QString rowsMimeType() { return QStringLiteral("application/x-diskory-catalogue-rows"); }
+    [[nodiscard]] Qt::DropActions supportedDragActions() const override;
+    [[nodiscard]] Qt::DropActions supportedDropActions() const override;
+    [[nodiscard]] QStringList mimeTypes() const override;
+    [[nodiscard]] QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    [[nodiscard]] bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row,
+                                       int column, const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
 protected:
     // For the editing commands: the rows they change go through these so the view follows.
     [[nodiscard]] Catalogue& mutableCatalogue() noexcept { return m_catalogue; }
 
 private:
+    // Moves the rows to the positions newIndex gives (old index -> new index) in one layout change.
+    void relayout(const std::vector<std::size_t>& newIndex, std::vector<CatalogueEntry> rows);
+
     Catalogue m_catalogue;
     bool m_locked = false;
 };

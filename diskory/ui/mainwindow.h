@@ -16,14 +16,17 @@
 #include "diskory/ui/scanrunner.h"
 
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QTreeView;
 QT_END_NAMESPACE
@@ -98,7 +101,22 @@ public slots:
     void BtnExitClick();
     void BtnBrowseClick();
 
+    // The list's editing events (mainwindow_editing.cpp). Each does nothing while a scan runs.
+    void ListView1DblClick();               // edit the selected row in the headline dialog
+    void ListView1ColumnClick(int column);  // sort by that column
+
+public:
+    // Handles a key that reached the list; true when the key was used up.
+    bool ListView1KeyDown(int key);
+    // Whether a drag from source may be dropped on the list.
+    [[nodiscard]] bool ListView1DragOver(const QObject* source) const;
+    // Moves the selected rows directly before targetRow (no target: -1, nothing happens).
+    void ListView1DragDrop(int targetRow);
+    // The selected rows in list order; the first of them is "the selected row".
+    [[nodiscard]] std::vector<int> selectedRows() const;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -132,6 +150,12 @@ private:
 
     QString m_scanFolder;  // the start folder of the running scan, as the caption shows it
     bool m_outerSizesApplied = false;
+    void deleteSelectedRows();
+    // A click on the caption of a row that was already selected edits it in place, unless the
+    // click turns out to be the first half of a double click.
+    QTimer* m_clickEdit = nullptr;
+    QPersistentModelIndex m_clickEditIndex;
+    QPoint m_clickPressPos;
     bool m_closing = false;
 
 public:

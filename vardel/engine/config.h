@@ -8,10 +8,17 @@
 
 namespace vardel::config {
 
-// Bytes of bitmap crossed off at a time (30 numbers per byte). 32 KiB is the L1 data cache of the
-// machines we run on: every crossing-off of a segment then hits L1, which is what makes the inner
-// loop fast. Must be a multiple of kRankBlockBytes.
-inline constexpr std::size_t kSegmentBytes = 32 * 1024;
+// Bytes of bitmap sieved at a time (30 numbers per byte), about half of a core's L2 cache: the
+// larger the segment, the fewer times each of the thousands of sieving primes must be picked up and
+// put down again, and most primes cross off only a few bytes per segment. Must be a multiple of
+// kL1Bytes.
+inline constexpr std::size_t kSegmentBytes = 256 * 1024;
+
+// The primes that cross off many bytes per segment (p below kL1PrimeLimit) sieve it in pieces of
+// this size, the L1 data cache, so that their dense crossings hit L1. Must be a multiple of
+// kRankBlockBytes.
+inline constexpr std::size_t kL1Bytes = 32 * 1024;
+inline constexpr std::uint32_t kL1PrimeLimit = 4000;
 
 // A thread takes this many bytes of bitmap (a run of consecutive segments) at a time. Each take
 // costs one division per sieving prime to find its first multiple, so a take must be long enough to
@@ -25,9 +32,9 @@ inline constexpr std::size_t kRankBlockBytes = 64;
 // Progress reports are at least this far apart, so the dialog is told at most ~30 times a second.
 inline constexpr std::chrono::milliseconds kProgressInterval{33};
 
-// Rows of the results file formatted per piece by the writer's threads (about 850 KB of text): large
-// enough that each write call moves a lot, small enough that the two pieces in flight per thread stay
-// far below the size of the store, even with many threads.
-inline constexpr std::size_t kWriteChunkRows = 1u << 15;
+// Rows of the results file formatted per piece by the writer's threads (about 400 KB of text): large
+// enough that each write call moves a lot, small enough that the pieces in flight (one per thread
+// plus two) stay far below the size of the store, even with many threads.
+inline constexpr std::size_t kWriteChunkRows = 1u << 14;
 
 } // namespace vardel::config

@@ -44,7 +44,7 @@ private:
     }
     [[nodiscard]] bool cancelled() const { return m_cancel.stop_requested(); }
     void work(bool reporter);
-    void sieveSegment(SievingPrimes& primes, std::uint64_t lo, std::uint64_t hi);
+    void sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes, std::uint64_t lo, std::uint64_t hi);
     void report(bool force);
 
     const std::uint32_t m_n;
@@ -56,7 +56,8 @@ private:
     std::uint64_t m_totalBytes = 0;
     std::uint64_t m_chunkBytes = 0;
     std::uint64_t m_chunks = 0;
-    std::vector<std::uint32_t> m_sievingPrimes;
+    std::vector<std::uint32_t> m_l1Primes;    // sieved in L1-sized pieces of a segment
+    std::vector<std::uint32_t> m_largePrimes; // sieved over whole segments
 
     std::atomic<std::uint64_t> m_nextChunk{0};
     std::atomic<std::uint64_t> m_doneBytes{0};
@@ -85,7 +86,7 @@ ListingResult SieveRun::run()
     m_store->m_small = static_cast<std::uint32_t>(std::count_if(
         std::begin(PrimeStore::kSmall), std::end(PrimeStore::kSmall), [&](std::uint32_t p) { return p < m_n; }));
     m_store->m_words = blocks * PrimeStore::kWordsPerBlock;
-    m_store->m_bits.reset(new std::uint64_t[m_store->m_words]);
+    m_store->m_bits.reset(PrimeStore::allocateBits(m_store->m_words));
     m_store->m_rank.reset(new std::uint32_t[blocks]);
     m_bytes = reinterpret_cast<std::uint8_t*>(m_store->m_bits.get());
     m_totalBytes = blocks * config::kRankBlockBytes;
@@ -98,7 +99,7 @@ ListingResult SieveRun::run()
         if (p * p >= m_n)
             break;
         if (p >= 23)
-            m_sievingPrimes.push_back(static_cast<std::uint32_t>(p));
+            (p < config::kL1PrimeLimit ? m_l1Primes : m_largePrimes).push_back(static_cast<std::uint32_t>(p));
     }
 
     // 3. Share the bitmap out in chunks of whole segments, about four per thread, so that threads
@@ -163,19 +164,21 @@ ListingResult SieveRun::run()
 void SieveRun::work(bool reporter)
 {
     try {
-        SievingPrimes primes(m_sievingPrimes);
+        SievingPrimes l1Primes(m_l1Primes);
+        SievingPrimes largePrimes(m_largePrimes);
         for (;;) {
             const std::uint64_t chunk = m_nextChunk.fetch_add(1);
             if (chunk >= m_chunks)
                 break;
             const std::uint64_t lo = chunk * m_chunkBytes;
             const std::uint64_t hi = std::min(lo + m_chunkBytes, m_totalBytes);
-            primes.positionAt(lo);
+            l1Primes.positionAt(lo);
+            largePrimes.positionAt(lo);
             for (std::uint64_t s = lo; s < hi; s += config::kSegmentBytes) {
                 if (cancelled() || m_outOfMemory)
                     goto done;
                 const std::uint64_t e = std::min(s + config::kSegmentBytes, hi);
-                sieveSegment(primes, s, e);
+                sieveSegment(l1Primes, largePrimes, s, e);
                 m_doneBytes.fetch_add(e - s, std::memory_order_relaxed);
                 if (reporter)
                     report(false);
@@ -192,12 +195,17 @@ done:
     }
 }
 
-void SieveRun::sieveSegment(SievingPrimes& primes, std::uint64_t lo, std::uint64_t hi)
+void SieveRun::sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes, std::uint64_t lo,
+                            std::uint64_t hi)
 {
-    presieve(m_bytes, lo, hi);
+    for (std::uint64_t piece = lo; piece < hi; piece += config::kL1Bytes) {
+        const std::uint64_t end = std::min(piece + config::kL1Bytes, hi);
+        presieve(m_bytes, piece, end);
+        l1Primes.crossOff(m_bytes, static_cast<std::uint32_t>(end));
+    }
+    largePrimes.crossOff(m_bytes, static_cast<std::uint32_t>(hi));
     if (lo == 0)
         m_bytes[0] = static_cast<std::uint8_t>((m_bytes[0] & ~1u) | kPresievedPrimeBits); // 1 is no prime
-    primes.crossOff(m_bytes, static_cast<std::uint32_t>(hi));
 
     // Nothing at or above the bound is listed, the bound itself included.
     if (hi * 30 > m_n) {

@@ -1,6 +1,10 @@
 #include "vardel/engine/primestore.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace vardel {
 
@@ -8,6 +12,29 @@ PrimeStore::PrimeStore() = default;
 PrimeStore::PrimeStore(PrimeStore&&) noexcept = default;
 PrimeStore& PrimeStore::operator=(PrimeStore&&) noexcept = default;
 PrimeStore::~PrimeStore() = default;
+
+std::uint64_t* PrimeStore::allocateBits(std::size_t words)
+{
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t bytes = words * sizeof(std::uint64_t);
+    if (bytes < kHugePage) {
+        void* small = std::malloc(bytes);
+        if (small == nullptr)
+            throw std::bad_alloc();
+        return static_cast<std::uint64_t*>(small);
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* bits = std::aligned_alloc(kHugePage, rounded);
+    if (bits == nullptr)
+        throw std::bad_alloc();
+    (void)::madvise(bits, rounded, MADV_HUGEPAGE); // a hint; without it the pages are just smaller
+    return static_cast<std::uint64_t*>(bits);
+}
+
+void PrimeStore::FreeBits::operator()(std::uint64_t* bits) const noexcept
+{
+    std::free(bits);
+}
 
 void PrimeStore::locate(std::size_t r, std::size_t& word, std::size_t& rank) const noexcept
 {

@@ -57,6 +57,10 @@ private:
         181, 187, 191, 193, 197, 199, 203, 209, 211, 217, 221, 223, 227, 229, 233, 239};
     static constexpr std::size_t kWordsPerBlock = 8;
 
+    // Uninitialised words for the bitmap, in huge pages where the system offers them: a bitmap of
+    // 143 MB in 4 KiB pages costs tens of thousands of page faults. Throws std::bad_alloc.
+    static std::uint64_t* allocateBits(std::size_t words);
+
     // The word and the rank of its first bit that hold bitmap row r (r counts bitmap primes only).
     void locate(std::size_t r, std::size_t& word, std::size_t& rank) const noexcept;
 
@@ -64,7 +68,10 @@ private:
     std::uint32_t m_small = 0;      // how many of 2, 3, 5 lie below the bound
     std::size_t m_count = 0;        // m_small + primes in the bitmap
     std::size_t m_words = 0;        // bitmap length in 64-bit words, a whole number of blocks
-    std::unique_ptr<std::uint64_t[]> m_bits;
+    struct FreeBits {
+        void operator()(std::uint64_t* bits) const noexcept;
+    };
+    std::unique_ptr<std::uint64_t[], FreeBits> m_bits; // from allocateBits()
     std::unique_ptr<std::uint32_t[]> m_rank; // primes of the bitmap before each block
 };
 

@@ -24,67 +24,94 @@ namespace vardel {
 
 namespace {
 
-// A decimal number kept as its digits, left-aligned in 16 bytes so a line is built from fixed-size
-// copies; consecutive rows and primes differ by small amounts, so adding beats converting afresh.
-struct Decimal {
-    char digits[16] = {};
-    unsigned length = 0;
+// The row number as tens (digits, left-aligned in 16 bytes, so that a line is built from one
+// fixed-size copy) and a last digit. The tens change only every tenth row: rewriting their digits
+// makes the next wide copy of them wait for the narrow stores to land, which must not happen per row.
+struct RowDigits {
+    char tens[16] = {};
+    unsigned tensLength = 0; // 0 while the row is below 10
+    unsigned last = 0;
 
     void set(std::uint64_t value)
     {
-        length = static_cast<unsigned>(std::to_chars(digits, digits + 16, value).ptr - digits);
+        last = static_cast<unsigned>(value % 10);
+        const std::uint64_t t = value / 10;
+        tensLength = t == 0 ? 0 : static_cast<unsigned>(std::to_chars(tens, tens + 16, t).ptr - tens);
     }
 
-    void add(std::uint32_t amount)
+    void increment()
     {
-        int i = static_cast<int>(length) - 1;
-        while (amount != 0) {
-            if (i < 0) {
-                std::memmove(digits + 1, digits, length);
-                digits[0] = '0';
-                ++length;
-                i = 0;
-            }
-            const std::uint32_t sum = static_cast<std::uint32_t>(digits[i] - '0') + amount;
-            digits[i] = static_cast<char>('0' + sum % 10);
-            amount = sum / 10;
-            --i;
+        if (++last < 10)
+            return;
+        last = 0;
+        int i = static_cast<int>(tensLength) - 1;
+        while (i >= 0 && tens[i] == '9')
+            tens[i--] = '0';
+        if (i >= 0) {
+            ++tens[i];
+            return;
         }
+        std::memmove(tens + 1, tens, tensLength);
+        tens[0] = '1';
+        ++tensLength;
     }
 };
 
-// Longest row: "(" 9 digits ")" TAB TAB 10 digits CR LF is 25 bytes; the fixed 16-byte copies
-// may reach 16 bytes past the last row.
+unsigned decimalLength(std::uint32_t v)
+{
+    return 1u + (v >= 10u) + (v >= 100u) + (v >= 1000u) + (v >= 10000u) + (v >= 100000u) + (v >= 1000000u) +
+           (v >= 10000000u) + (v >= 100000000u) + (v >= 1000000000u);
+}
+
+// Writes v in decimal at out, plus scratch up to 16 bytes from out, and returns the number of digits.
+// The ten digits are made in registers, eight of them at once in the lanes of one 64-bit word (two
+// 4-digit lanes, split into 2-digit and then 1-digit lanes by multiplying with fixed-point
+// reciprocals), and the leading zeros are shifted out before one 16-byte store: no chain of
+// divisions, and no wide load of bytes just stored.
+unsigned writeDecimal(std::uint32_t v, char* out)
+{
+    const std::uint32_t high = v / 100000000;
+    const std::uint32_t low = v % 100000000;
+    const std::uint64_t fours = (low / 10000) | (std::uint64_t{low % 10000} << 32);
+    const std::uint64_t hundreds4 = ((fours * 10486) >> 20) & 0x0000007F0000007FULL; // x / 100 per lane
+    const std::uint64_t twos = ((fours - 100 * hundreds4) << 16) + hundreds4;
+    const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000FULL; // x / 10 per lane
+    const std::uint64_t eight = tens + ((twos - 10 * tens) << 8) + 0x3030303030303030ULL;
+    const unsigned __int128 ten = (static_cast<unsigned __int128>(eight) << 16) |
+                                  (0x3030u + high / 10 + ((high % 10) << 8));
+    const unsigned length = decimalLength(v);
+    const unsigned __int128 shown = ten >> (8 * (10 - length));
+    std::memcpy(out, &shown, 16);
+    return length;
+}
+
+// Longest row: "(" 9 digits ")" TAB TAB 10 digits CR LF is 25 bytes; the fixed 16-byte copy of the
+// row number may reach 16 bytes past the last row.
 constexpr std::size_t kMaxRowBytes = 25;
 constexpr std::size_t kSlack = 16;
 
 std::size_t formatRows(const PrimeStore& primes, std::size_t first, std::size_t last, char* out)
 {
+    if (first >= last)
+        return 0;
     char* p = out;
-    Decimal row;
-    Decimal value;
-    std::uint32_t previous = 0;
-    bool started = false;
-    primes.forEach(first, last, [&](std::size_t r, std::uint32_t prime) {
-        if (!started) {
-            row.set(r + 1);
-            value.set(prime);
-            started = true;
-        } else {
-            row.add(1);
-            value.add(prime - previous);
-        }
-        previous = prime;
-        *p++ = '(';
-        std::memcpy(p, row.digits, 16);
-        p += row.length;
-        std::memcpy(p, ")\t\t", 3);
-        p += 3;
-        std::memcpy(p, value.digits, 16);
-        p += value.length;
-        p[0] = '\r';
-        p[1] = '\n';
-        p += 2;
+    RowDigits row;
+    row.set(first);
+    // The cursor lives in a register: held by reference, it would be reloaded after every byte
+    // stored, since a char store may alias anything.
+    primes.forEach(first, last, [&p, &row](std::size_t, std::uint32_t prime) __attribute__((always_inline)) {
+        char* q = p;
+        row.increment();
+        *q++ = '(';
+        std::memcpy(q, row.tens, 16);
+        q += row.tensLength;
+        q[0] = static_cast<char>('0' + row.last);
+        std::memcpy(q + 1, ")\t\t", 3);
+        q += 4;
+        q += writeDecimal(prime, q);
+        q[0] = '\r';
+        q[1] = '\n';
+        p = q + 2;
     });
     return static_cast<std::size_t>(p - out);
 }
@@ -125,8 +152,9 @@ public:
     {
         m_pieces = (primes.count() + config::kWriteChunkRows - 1) / config::kWriteChunkRows;
         m_threads = static_cast<unsigned>(std::min<std::size_t>(threads, m_pieces));
-        const std::size_t slots = std::max<std::size_t>(1, 2 * std::size_t{m_threads});
-        m_slots.resize(slots);
+        // One piece being written and one waiting, beyond one per thread, keeps every thread busy.
+        const std::size_t slots = std::size_t{m_threads} + 2;
+        m_slots = std::vector<Slot>(slots);
         for (std::size_t s = 0; s < slots; ++s) {
             m_slots[s].text.reset(new char[config::kWriteChunkRows * kMaxRowBytes + kSlack]);
             m_slots[s].piece = s;
@@ -163,18 +191,19 @@ public:
             Slot& slot = m_slots[piece % m_slots.size()];
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return slot.ready; });
+                slot.changed.wait(lock, [&] { return slot.ready; });
             }
             writeAll(fd, slot.text.get(), slot.size, error);
             std::lock_guard lock(m_mutex);
             slot.ready = false;
             slot.piece = piece + m_slots.size();
-            m_changed.notify_all();
+            slot.changed.notify_all();
         }
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
-            m_changed.notify_all();
+            for (Slot& slot : m_slots)
+                slot.changed.notify_all();
         }
         return error;
     }
@@ -185,6 +214,7 @@ private:
         std::size_t size = 0;
         std::size_t piece = 0; // the piece the slot waits for or holds
         bool ready = false;
+        std::condition_variable changed; // wakes only the slot's writer and its one worker
     };
 
     void format(Slot& slot, std::size_t piece)
@@ -203,14 +233,14 @@ private:
             Slot& slot = m_slots[piece % m_slots.size()];
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stop || (slot.piece == piece && !slot.ready); });
+                slot.changed.wait(lock, [&] { return m_stop || (slot.piece == piece && !slot.ready); });
                 if (m_stop)
                     return;
             }
             format(slot, piece);
             std::lock_guard lock(m_mutex);
             slot.ready = true;
-            m_changed.notify_all();
+            slot.changed.notify_all();
         }
     }
 
@@ -220,7 +250,6 @@ private:
     std::vector<Slot> m_slots;
     std::atomic<std::size_t> m_next{0};
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     bool m_stop = false;
 };
 

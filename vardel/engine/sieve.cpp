@@ -12,11 +12,11 @@ namespace {
 
 constexpr std::uint32_t kPatternPeriod = 7 * 11 * 13 * 17 * 19; // bytes
 
-// The period plus one segment, so that any segment is one memcpy from offset lo % period.
+// The period plus one L1 piece, so that any piece is one memcpy from offset lo % period.
 const std::uint8_t* pattern()
 {
     static const std::unique_ptr<std::uint8_t[]> bytes = [] {
-        const std::size_t size = kPatternPeriod + config::kSegmentBytes;
+        const std::size_t size = kPatternPeriod + config::kL1Bytes;
         auto out = std::make_unique<std::uint8_t[]>(size);
         for (std::size_t i = 0; i < size; ++i) {
             std::uint8_t byte = 0;

@@ -39,7 +39,7 @@ private:
     std::array<std::vector<SievingPrime>, 8> m_state;
 };
 
-// Copies the pre-sieved pattern into bytes [lo, hi) of bits (hi - lo <= config::kSegmentBytes).
+// Copies the pre-sieved pattern into bytes [lo, hi) of bits (hi - lo <= config::kL1Bytes).
 void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi);
 
 // Bits for 7, 11, 13, 17 and 19 in byte 0, which the pattern crosses out as multiples of themselves.

@@ -6,8 +6,11 @@
 #include "diskory/files/text_decoding.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -19,26 +22,65 @@ namespace {
 constexpr qint64 MaxFileSize = qint64{1} << 30;
 // The number of characters that form a number on an integer line; the rest of the line is skipped.
 constexpr qsizetype MaxNumberLength = 32;
+// Size texts repeat (a scan makes a few thousand different ones at most), so they are shared
+// rather than allocated once per row; the bounds keep the table small for any file.
+constexpr qsizetype MaxSharedTextLength = 24;
+constexpr qsizetype MaxSharedTexts = 1 << 16;
+
+// Eight bytes at a time: a byte is a line feed where it XORs to zero with '\n'.
+std::size_t countLineFeeds(QByteArrayView bytes) noexcept
+{
+    constexpr std::uint64_t LineFeeds = 0x0A0A0A0A0A0A0A0Au;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t count = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        const std::uint64_t x = word ^ LineFeeds;
+        const std::uint64_t nonZero = ((x & Low7) + Low7) | x;
+        count += static_cast<std::size_t>(std::popcount(~nonZero & ~Low7));
+    }
+    for (; i < bytes.size(); ++i)
+        count += bytes[i] == '\n';
+    return count;
+}
+
+// Room for the rows of a file of bytes, judged by its line ends (four per row). Only a hint: a
+// file can have far fewer rows than that, so a failure to reserve is no failure to load.
+void reserveRows(Catalogue& catalogue, QByteArrayView bytes)
+{
+    const auto rows = countLineFeeds(bytes) / 4;
+    try {
+        catalogue.rows().reserve(std::min<std::size_t>(rows, std::size_t{1} << 24));
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 // Reads the lines of a catalogue file by its rules: a line ends at CR LF, a lone CR or a lone LF;
-// at the end of the text a text line reads empty and an integer line 0.
+// at the end of the file a text line reads empty and an integer line 0. Works on the bytes and
+// decodes each text line on its own, in the encoding chosen for the whole file.
 class LineReader {
 public:
-    explicit LineReader(QStringView text) : m_text(text) {}
+    LineReader(QByteArrayView bytes, TextEncoding encoding) : m_bytes(bytes), m_encoding(encoding) {}
 
-    [[nodiscard]] bool atEnd() const noexcept { return m_pos >= m_text.size(); }
+    [[nodiscard]] bool atEnd() const noexcept { return m_pos >= m_bytes.size(); }
 
-    QString readText()
+    QString readText() { return decodeText(restOfLine(), m_encoding); }
+
+    // A text line that is likely to repeat: a shared copy of an earlier one where it does.
+    QString readRepeatedText()
     {
-        const qsizetype start = m_pos;
-        const char16_t* begin = m_text.utf16();
-        const char16_t* end = begin + m_text.size();
-        const char16_t* lineEnd =
-            std::find_if(begin + start, end, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-        m_pos = lineEnd - begin;
-        QString line = m_text.sliced(start, m_pos - start).toString();
-        skipLineEnd();
-        return line;
+        const QByteArrayView line = restOfLine();
+        if (line.size() > MaxSharedTextLength)
+            return decodeText(line, m_encoding);
+        const QByteArray key = QByteArray::fromRawData(line.data(), line.size());
+        if (const auto it = m_shared.constFind(key); it != m_shared.cend())
+            return *it;
+        QString text = decodeText(line, m_encoding);
+        if (m_shared.size() < MaxSharedTexts)
+            m_shared.insert(QByteArray(line.data(), line.size()), text);
+        return text;
     }
 
     struct Number {
@@ -50,8 +92,8 @@ public:
     // of the number's line is skipped after it.
     Number readInteger()
     {
-        while (!atEnd() && m_text[m_pos].unicode() <= u' ') {
-            if (m_text[m_pos] == u'\r' || m_text[m_pos] == u'\n')
+        while (!atEnd() && static_cast<unsigned char>(m_bytes[m_pos]) <= ' ') {
+            if (m_bytes[m_pos] == '\r' || m_bytes[m_pos] == '\n')
                 skipLineEnd();
             else
                 ++m_pos;
@@ -60,17 +102,24 @@ public:
             return {};
         const qsizetype start = m_pos;
         const qsizetype numberLine = m_line;
-        while (!atEnd() && m_text[m_pos].unicode() > u' ' && m_pos - start < MaxNumberLength)
+        qsizetype characters = 0;
+        while (!atEnd() && static_cast<unsigned char>(m_bytes[m_pos]) > ' ') {
+            // In UTF-8 only a byte that starts a sequence starts a character.
+            const bool startsCharacter =
+                m_encoding != TextEncoding::Utf8 || (static_cast<unsigned char>(m_bytes[m_pos]) & 0xC0) != 0x80;
+            if (startsCharacter && ++characters > MaxNumberLength)
+                break;
             ++m_pos;
-        const QStringView token = m_text.sliced(start, m_pos - start);
-        readText();  // the rest of the line
+        }
+        const QByteArrayView token = m_bytes.sliced(start, m_pos - start);
+        restOfLine();
 
         Number number;
         const Conversion conversion = convert(token, number.value);
         if (conversion != Conversion::Done) {
             number.error = QStringLiteral("line %1: \"%2\" %3")
                                .arg(numberLine)
-                               .arg(token)
+                               .arg(decodeText(token, m_encoding))
                                .arg(conversion == Conversion::OutOfRange ? QLatin1String("is out of range")
                                                                         : QLatin1String("is not a number"));
             m_errorLine = numberLine;
@@ -81,11 +130,29 @@ public:
     [[nodiscard]] qsizetype errorLine() const noexcept { return m_errorLine; }
 
 private:
+    // The bytes up to the next line end; the line end is skipped.
+    QByteArrayView restOfLine()
+    {
+        const char* begin = m_bytes.data();
+        const char* end = begin + m_bytes.size();
+        const char* from = begin + m_pos;
+        // Most lines end in LF or CR LF: find the LF fast, then look for an earlier lone CR.
+        const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+        const char* stop = lf ? static_cast<const char*>(lf) : end;
+        const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(stop - from));
+        if (cr)
+            stop = static_cast<const char*>(cr);
+        m_pos = stop - begin;
+        const QByteArrayView line(from, stop - from);
+        skipLineEnd();
+        return line;
+    }
+
     void skipLineEnd()
     {
         if (atEnd())
             return;
-        if (m_text[m_pos] == u'\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == u'\n')
+        if (m_bytes[m_pos] == '\r' && m_pos + 1 < m_bytes.size() && m_bytes[m_pos + 1] == '\n')
             ++m_pos;
         ++m_pos;
         ++m_line;
@@ -94,21 +161,21 @@ private:
     enum class Conversion { Done, NotANumber, OutOfRange };
 
     // An optional sign and one or more decimal digits, within the 64-bit range.
-    static Conversion convert(QStringView token, std::int64_t& value)
+    static Conversion convert(QByteArrayView token, std::int64_t& value)
     {
         qsizetype i = 0;
-        const bool negative = !token.isEmpty() && token[0] == u'-';
-        if (!token.isEmpty() && (token[0] == u'-' || token[0] == u'+'))
+        const bool negative = !token.isEmpty() && token[0] == '-';
+        if (!token.isEmpty() && (token[0] == '-' || token[0] == '+'))
             ++i;
         if (i == token.size())
             return Conversion::NotANumber;
         bool outOfRange = false;
         std::int64_t result = 0;
         for (; i < token.size(); ++i) {
-            const char16_t c = token[i].unicode();
-            if (c < u'0' || c > u'9')
+            const char c = token[i];
+            if (c < '0' || c > '9')
                 return Conversion::NotANumber;
-            const int digit = c - u'0';
+            const int digit = c - '0';
             // Accumulated towards the sign so that the most negative number converts too.
             if (outOfRange)
                 continue;  // still looking for a character that is not a digit
@@ -124,7 +191,9 @@ private:
         return Conversion::Done;
     }
 
-    QStringView m_text;
+    QByteArrayView m_bytes;
+    TextEncoding m_encoding;
+    QHash<QByteArray, QString> m_shared;
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
     qsizetype m_errorLine = 0;
@@ -201,8 +270,10 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
         // A Ctrl-Z byte ends the file.
         if (const qsizetype eof = bytes.indexOf('\x1a'); eof >= 0)
             bytes = bytes.first(eof);
-        const QString text = decodeCatalogueText(bytes);
-        LineReader reader(text);
+        const TextEncoding encoding = catalogueEncoding(bytes);
+        if (encoding == TextEncoding::Utf8 && bytes.startsWith("\xef\xbb\xbf"))
+            bytes = bytes.sliced(3);  // a byte order mark
+        LineReader reader(bytes, encoding);
 
         LoadedCatalogue loaded;
         bool converted = true;
@@ -229,13 +300,14 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
                                &colours.HeadBackColor, &colours.TableTextColor, &colours.TableBackColor})
             integer(*colour);
 
+        reserveRows(loaded.catalogue, bytes);
         while (converted && !reader.atEnd()) {
             CatalogueEntry row;
             std::int64_t kind = 0;
             integer(kind);
             row.StateIndex = kindCode(kind);
             row.Caption = reader.readText();
-            row.Size = reader.readText();
+            row.Size = reader.readRepeatedText();
             row.Path = reader.readText();
             loaded.catalogue.append(std::move(row));
         }
@@ -259,22 +331,21 @@ LoadResult LoadAll(const QString& fileName)
         QByteArray bytes;
         if (!file.isSequential() && file.size() > MaxFileSize)
             return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize));
-        // Read in chunks so that a device without a size (a pipe, /dev/zero) stops at the limit too.
-        constexpr qint64 Chunk = qint64{1} << 22;
-        if (!file.isSequential())
-            bytes.reserve(file.size() + Chunk);
+        // A file is read in one go; a device without a size (a pipe, /dev/zero) in chunks, so that
+        // it stops at the limit too.
+        qint64 chunk = file.isSequential() ? qint64{1} << 22 : file.size() + 1;
         for (;;) {
             const qsizetype before = bytes.size();
-            bytes.resize(before + Chunk);
-            const qint64 n = file.read(bytes.data() + before, Chunk);
-            if (n < 0) {
+            bytes.resize(before + chunk);
+            const qint64 n = file.read(bytes.data() + before, chunk);
+            if (n < 0)
                 return failure(fileName, file.errorString());
-            }
             bytes.resize(before + n);
             if (n == 0)
                 break;
             if (bytes.size() > MaxFileSize)
                 return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize));
+            chunk = qint64{1} << 22;
         }
         return readCatalogueFile(bytes, fileName);
     } catch (const std::bad_alloc&) {

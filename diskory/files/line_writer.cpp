@@ -3,69 +3,69 @@
 #include <QIODevice>
 
 #include <charconv>
+#include <cstring>
 
 namespace diskory {
 namespace {
 
 // Large enough that a million-row catalogue goes out in a few dozen writes.
-constexpr qsizetype FlushThreshold = qsizetype{1} << 20;
+constexpr qsizetype BufferSize = qsizetype{1} << 20;
 
 } // namespace
 
 LineWriter::LineWriter(QIODevice& device)
-    : m_device(device), m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+    : m_device(device), m_buffer(BufferSize), m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
 {
-    m_buffer.reserve(FlushThreshold + 4096);
+}
+
+char* LineWriter::room(qsizetype size)
+{
+    if (m_used + size > static_cast<qsizetype>(m_buffer.size())) {
+        flush();
+        if (size > static_cast<qsizetype>(m_buffer.size()))
+            m_buffer.resize(static_cast<std::size_t>(size));  // one text longer than the buffer
+    }
+    return m_buffer.data() + m_used;
+}
+
+void LineWriter::append(const char* bytes, qsizetype size)
+{
+    std::memcpy(room(size), bytes, static_cast<std::size_t>(size));
+    m_used += size;
 }
 
 void LineWriter::raw(std::string_view ascii)
 {
-    m_buffer.append(ascii.data(), static_cast<qsizetype>(ascii.size()));
-    flushIfFull();
+    append(ascii.data(), static_cast<qsizetype>(ascii.size()));
 }
 
-qsizetype LineWriter::appendEncoded(QStringView text)
+char* LineWriter::appendEncoded(QStringView text)
 {
-    const qsizetype start = m_buffer.size();
-    m_buffer.resize(start + m_encoder.requiredSpace(text.size()));
-    char* end = m_encoder.appendToBuffer(m_buffer.data() + start, text);
-    m_buffer.resize(end - m_buffer.constData());
+    char* start = room(m_encoder.requiredSpace(text.size()));
+    char* end = m_encoder.appendToBuffer(start, text);
+    m_used = end - m_buffer.data();
     return start;
 }
 
 void LineWriter::text(QStringView text)
 {
     appendEncoded(text);
-    flushIfFull();
 }
 
 void LineWriter::oneLineText(QStringView text)
 {
-    const qsizetype start = appendEncoded(text);
+    char* c = appendEncoded(text);
     // In UTF-8 these bytes stand only for themselves, never inside a longer sequence.
-    for (char* c = m_buffer.data() + start, *end = m_buffer.data() + m_buffer.size(); c != end; ++c)
+    for (char* end = m_buffer.data() + m_used; c != end; ++c)
         if (*c == '\r' || *c == '\n' || *c == '\x1a')
             *c = ' ';
-    flushIfFull();
 }
 
 void LineWriter::htmlText(QStringView text)
 {
-    bool plain = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || u == u'"') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        this->text(text);
-        return;
-    }
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char* entity = nullptr;
+        std::string_view entity;
         switch (text[i].unicode()) {
         case u'&': entity = "&amp;"; break;
         case u'<': entity = "&lt;"; break;
@@ -74,56 +74,45 @@ void LineWriter::htmlText(QStringView text)
         default: continue;
         }
         appendEncoded(text.sliced(runStart, i - runStart));
-        m_buffer.append(entity);
+        raw(entity);
         runStart = i + 1;
     }
     appendEncoded(text.sliced(runStart));
-    flushIfFull();
 }
 
 void LineWriter::number(std::int64_t value)
 {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    m_buffer.append(digits, result.ptr - digits);
-    flushIfFull();
+    append(digits, result.ptr - digits);
 }
 
 void LineWriter::number(std::uint64_t value)
 {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    m_buffer.append(digits, result.ptr - digits);
-    flushIfFull();
+    append(digits, result.ptr - digits);
 }
 
 void LineWriter::blanks(qsizetype count)
 {
-    if (count > 0)
-        m_buffer.append(count, ' ');
-    flushIfFull();
-}
-
-void LineWriter::flushIfFull()
-{
-    if (m_buffer.size() >= FlushThreshold)
-        flush();
+    if (count <= 0)
+        return;
+    std::memset(room(count), ' ', static_cast<std::size_t>(count));
+    m_used += count;
 }
 
 bool LineWriter::flush()
 {
-    if (!m_failed && !m_buffer.isEmpty()) {
-        qsizetype written = 0;
-        while (written < m_buffer.size()) {
-            const qint64 n = m_device.write(m_buffer.constData() + written, m_buffer.size() - written);
-            if (n <= 0) {
-                m_failed = true;
-                break;
-            }
+    qsizetype written = 0;
+    while (!m_failed && written < m_used) {
+        const qint64 n = m_device.write(m_buffer.data() + written, m_used - written);
+        if (n <= 0)
+            m_failed = true;
+        else
             written += n;
-        }
     }
-    m_buffer.resize(0);  // keeps the capacity
+    m_used = 0;
     return !m_failed;
 }
 

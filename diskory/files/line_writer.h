@@ -5,12 +5,12 @@
 // failed write is remembered and every later call becomes a no-op, so a writer can run to its end
 // and ask once, through finish(), whether everything arrived.
 
-#include <QByteArray>
 #include <QStringEncoder>
 #include <QStringView>
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QIODevice;
@@ -41,13 +41,16 @@ public:
     [[nodiscard]] bool finish();
 
 private:
-    // Encodes text at the buffer's end; returns the offset where the new bytes begin.
-    qsizetype appendEncoded(QStringView text);
-    void flushIfFull();
+    // Room for at least size more bytes at the end of the buffer, flushing it first if need be.
+    char* room(qsizetype size);
+    // Encodes text at the buffer's end; returns where the new bytes begin.
+    char* appendEncoded(QStringView text);
+    void append(const char* bytes, qsizetype size);
     bool flush();
 
     QIODevice& m_device;
-    QByteArray m_buffer;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
     QStringEncoder m_encoder;
     bool m_failed = false;
 };

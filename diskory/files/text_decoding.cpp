@@ -1,6 +1,7 @@
 #include "diskory/files/text_decoding.h"
 
-#include <QStringDecoder>
+#include <cstdint>
+#include <cstring>
 
 namespace diskory {
 namespace {
@@ -25,13 +26,76 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
-QString decodeCatalogueText(QByteArrayView bytes)
+bool isValidUtf8(QByteArrayView bytes) noexcept
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);  // drops a leading byte order mark
-    if (utf8.hasError())
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p != end) {
+        // Eight ASCII bytes at a time: most of a catalogue file is ASCII.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080u) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        qsizetype length;
+        unsigned char low = 0x80;  // the range of the second byte
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;  // no overlong forms
+            else if (c == 0xED)
+                high = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;  // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (qsizetype i = 2; i < length; ++i)
+            if (!continuation(p[i]))
+                return false;
+        p += length;
+    }
+    return true;
+}
+
+TextEncoding catalogueEncoding(QByteArrayView bytes) noexcept
+{
+    return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+QString decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Windows1252)
         return fromWindows1252(bytes);
-    return text;
+    // QString::fromUtf8 drops a leading byte order mark; inside a file it is a character.
+    static constexpr QByteArrayView Bom("\xef\xbb\xbf");
+    if (!bytes.startsWith(Bom))
+        return QString::fromUtf8(bytes);
+    QString text;
+    while (bytes.startsWith(Bom)) {
+        text.append(QChar(0xFEFF));
+        bytes = bytes.sliced(Bom.size());
+    }
+    return text + QString::fromUtf8(bytes);
 }
 
 } // namespace diskory

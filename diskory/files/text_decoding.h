@@ -10,8 +10,17 @@ namespace diskory {
 // become the C1 controls of the same value), every other byte the Latin-1 character of its value.
 [[nodiscard]] QString fromWindows1252(QByteArrayView bytes);
 
-// UTF-8 when all of bytes is valid UTF-8 (a leading byte order mark dropped), otherwise
-// Windows-1252, so that files written by the Windows program of the same name load.
-[[nodiscard]] QString decodeCatalogueText(QByteArrayView bytes);
+enum class TextEncoding { Utf8, Windows1252 };
+
+// Whether bytes is well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF,
+// no sequence cut off at the end.
+[[nodiscard]] bool isValidUtf8(QByteArrayView bytes) noexcept;
+
+// UTF-8 when all of a catalogue file is valid UTF-8, otherwise Windows-1252, so that files written
+// by the Windows program of the same name load.
+[[nodiscard]] TextEncoding catalogueEncoding(QByteArrayView bytes) noexcept;
+
+// bytes (valid UTF-8 when encoding is Utf8) as text; a byte order mark is kept as a character.
+[[nodiscard]] QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 
 } // namespace diskory

@@ -284,9 +284,43 @@ TEST(LoadAll, FileThatIsNotUtf8IsReadAsWindows1252)
 TEST(LoadAll, Utf8FileAndByteOrderMark)
 {
     EXPECT_EQ(load(withRows({"6", "Caf\xc3\xa9", "", ""})).catalogue[0].Caption, "Café");
-    EXPECT_EQ(load("\xef\xbb\xbfHead\r\n").settings.HeadLineText, "Head");
     // A sequence cut off at the end of the file is not valid UTF-8.
     EXPECT_EQ(load("Head\xc3").settings.HeadLineText, QString::fromUtf16(u"HeadÃ"));
+}
+
+TEST(Utf8, WellFormedSequencesOnly)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII longer than a word", "0123456789abcdef", true},
+        {"two, three and four bytes", "\xc3\xa9\xe2\x9c\x93\xf0\x9d\x84\x9e", true},
+        {"highest code point", "\xf4\x8f\xbf\xbf", true},
+        {"lone continuation", "a\x80", false},
+        {"overlong two bytes", "\xc0\xaf", false},
+        {"overlong three bytes", "\xe0\x80\xaf", false},
+        {"overlong four bytes", "\xf0\x80\x80\xaf", false},
+        {"surrogate", "\xed\xa0\x80", false},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"cut off", "abcdefgh\xe2\x9c", false},
+        {"bad continuation", "\xe2\x28\xa1", false},
+        {"Latin-1", "Caf\xe9", false},
+        {"FF byte", "\xff", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid);
+    }
+}
+
+TEST(LoadAll, ByteOrderMarkOnlyAtTheStartIsDropped)
+{
+    const LoadedCatalogue loaded = load("\xef\xbb\xbf" "Head\r\n\xef\xbb\xbf" "CD\r\n");
+    EXPECT_EQ(loaded.settings.HeadLineText, "Head");
+    EXPECT_EQ(loaded.settings.CDName, QString(QChar(0xFEFF)) + QStringLiteral("CD"));
 }
 
 TEST(Windows1252, EveryByteDecodes)

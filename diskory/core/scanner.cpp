@@ -3,6 +3,7 @@
 #include "diskory/core/sizetext.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,6 +35,8 @@ constexpr unsigned MaxThreads = 64;
 // A folder read only for its size looks at the stop flag after this many entries, so a stop is
 // not held up by one huge folder.
 constexpr std::size_t StopCheckEntries = 4096;
+// Below this many rows per thread, making the rows on more threads costs more than it saves.
+constexpr std::size_t MinRowsPerThread = 4096;
 // Relative paths longer than this are opened in pieces (the kernel refuses paths of PATH_MAX).
 constexpr std::size_t MaxPathPiece = PATH_MAX - 256;
 
@@ -308,6 +311,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<DirNode*> m_queue;  // last in, first out: keeps the frontier and the memory small
+    std::vector<std::jthread> m_helpers;  // the readers beside the calling thread, started as needed
     unsigned m_running = 0;
     unsigned m_idle = 0;
     bool m_finished = false;
@@ -530,6 +534,12 @@ void Scan::work(Reader& reader, bool reports)
             m_queue.push_back(*it);
         --m_running;
         const std::size_t wake = std::min<std::size_t>(reader.found.size(), m_idle);
+        // Another reader starts only once there is more waiting than the idle ones can take, so
+        // a small tree is read without starting any.
+        if (m_helpers.size() + 1 < m_threads && m_queue.size() > m_idle + 1) {
+            const std::size_t index = m_helpers.size() + 1;
+            m_helpers.emplace_back([this, index] { work(*m_readers[index], false); });
+        }
         lock.unlock();
         for (std::size_t i = 0; i < wake; ++i)
             m_wake.notify_one();
@@ -543,48 +553,90 @@ void Scan::work(Reader& reader, bool reports)
 
 std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& totalSize) const
 {
-    std::vector<CatalogueEntry> rows;
-    rows.reserve(m_rowCount.load());
-    totalSize = 0;
-
-    // A folder's rows, then its subfolders' listings in the order they were found: the order of
-    // a depth-first walk, whatever order the threads read them in.
-    struct Pending {
+    // 1. The listed folders in the order of a depth-first walk (a folder's rows, then its
+    //    subfolders' listings in the order they were found), whatever order the threads read
+    //    them in, each with the place of its first row.
+    struct Block {
         const DirNode* node;
         QString relative;  // below the start folder, ending in "/" ("" for the start)
+        std::size_t firstRow;
     };
-    std::vector<Pending> stack;
-    stack.push_back({&start, QString()});
+    std::vector<Block> blocks;
+    std::vector<Block> stack;
+    stack.push_back({&start, QString(), 0});
+    std::size_t rowCount = 0;
     while (!stack.empty()) {
-        Pending item = std::move(stack.back());
+        Block block = std::move(stack.back());
         stack.pop_back();
-        const Listing* listing = item.node->listing.get();
+        const Listing* listing = block.node->listing.get();
         if (listing == nullptr)
             continue;  // never listed: the scan was stopped first
-        const bool topLevel = item.node->level == 1;
-        for (const RowRecord& record : listing->rows) {
-            CatalogueEntry& row = rows.emplace_back();
-            row.Caption = decodeFileName(std::string_view(listing->names.data() + record.nameOffset, record.nameLength));
-            std::int64_t size = record.size;
-            if (record.folder != nullptr) {
-                size = record.folder->complete.load(std::memory_order_acquire)
-                           ? record.folder->sum.load(std::memory_order_relaxed)
-                           : 0;
-                if (topLevel)
-                    totalSize += size;
+        for (auto it = listing->subfolders.rbegin(); it != listing->subfolders.rend(); ++it)
+            stack.push_back({*it, block.relative + decodeFileName((*it)->name) + QLatin1Char('/'), 0});
+        block.firstRow = rowCount;
+        rowCount += listing->rows.size();
+        blocks.push_back(std::move(block));
+    }
+
+    const auto folderSize = [](const RowRecord& record) {
+        return record.folder->complete.load(std::memory_order_acquire) ? record.folder->sum.load(std::memory_order_relaxed)
+                                                                       : 0;
+    };
+    totalSize = 0;
+    if (start.listing)
+        for (const RowRecord& record : start.listing->rows)
+            if (record.folder != nullptr)
+                totalSize += folderSize(record);
+
+    // 2. The rows, made on the scan's threads, each taking a run of blocks of about equal size.
+    std::vector<CatalogueEntry> rows(rowCount);
+    const auto fill = [&](std::size_t firstBlock, std::size_t lastBlock) {
+        // Equal size texts share one string: most rows of a big catalogue repeat a few hundred.
+        QSet<QString> sizeTexts;
+        const auto shared = [&](QString text) {
+            const auto it = sizeTexts.constFind(text);
+            if (it != sizeTexts.constEnd())
+                return *it;
+            sizeTexts.insert(text);
+            return text;
+        };
+        for (std::size_t b = firstBlock; b < lastBlock; ++b) {
+            const Block& block = blocks[b];
+            const Listing& listing = *block.node->listing;
+            const bool topLevel = block.node->level == 1;
+            CatalogueEntry* row = rows.data() + block.firstRow;
+            for (const RowRecord& record : listing.rows) {
+                row->Caption = decodeFileName(std::string_view(listing.names.data() + record.nameOffset, record.nameLength));
+                row->Size = shared(SizeText(record.folder != nullptr ? folderSize(record) : record.size));
+                row->Path.reserve(1 + block.relative.size() + row->Caption.size());
+                row->Path += QLatin1Char('/');
+                row->Path += block.relative;
+                row->Path += row->Caption;
+                // Top-level folders are headlines of level 3 in both modes.
+                row->StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;
+                ++row;
             }
-            row.Size = SizeText(size);
-            row.Path.reserve(1 + item.relative.size() + row.Caption.size());
-            row.Path += QLatin1Char('/');
-            row.Path += item.relative;
-            row.Path += row.Caption;
-            // Top-level folders are headlines of level 3 in both modes.
-            row.StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;
         }
-        for (auto it = listing->subfolders.rbegin(); it != listing->subfolders.rend(); ++it) {
-            const DirNode* sub = *it;
-            stack.push_back({sub, item.relative + decodeFileName(sub->name) + QLatin1Char('/')});
-        }
+    };
+    const std::size_t parts = std::min<std::size_t>(m_threads, std::max<std::size_t>(1, rowCount / MinRowsPerThread));
+    if (parts <= 1) {
+        fill(0, blocks.size());
+        return rows;
+    }
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t wanted = rowCount * part / parts;
+        std::size_t b = bounds.back();
+        while (b < blocks.size() && blocks[b].firstRow < wanted)
+            ++b;
+        bounds.push_back(b);
+    }
+    bounds.push_back(blocks.size());
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < parts; ++part)
+            helpers.emplace_back([&, part] { fill(bounds[part], bounds[part + 1]); });
+        fill(bounds[0], bounds[1]);
     }
     return rows;
 }
@@ -614,13 +666,9 @@ ScanResult Scan::run(const QString& startPath)
     DirNode& start = m_readers.front()->nodes.emplace_back(nullptr, std::string(), 1, rootStat.st_dev);
     m_queue.push_back(&start);
     m_nextReport = std::chrono::steady_clock::now() + m_progressInterval;
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(m_threads - 1);
-        for (unsigned i = 1; i < m_threads; ++i)
-            helpers.emplace_back([this, i] { work(*m_readers[i], false); });
-        work(*m_readers.front(), true);
-    }
+    m_helpers.reserve(m_threads - 1);
+    work(*m_readers.front(), true);
+    m_helpers.clear();  // joins them; none is started once the walk has finished
 
     std::vector<CatalogueEntry> rows = buildRows(start, result.TotalSize);
     result.DirCount = m_listed.load();

@@ -562,13 +562,15 @@ TEST_F(Printing, AFullCatalogueFlowsIntoTheChosenColumnsAndEndsInAnEllipsis)
     EXPECT_EQ(prompter->suggestions.back(), *prompter->fileName) << "the last file is offered again";
 }
 
-TEST_F(Printing, ACancelledFileNameWritesNothing)
+TEST_F(Printing, EnterPrintsAndACancelledFileNameWritesNothing)
 {
     ASSERT_TRUE(dir.isValid());
     const QString path = *prompter->fileName;
     prompter->fileName.reset();
     showPreview();
-    clickPrint();
+    // Enter presses the default button, "&Print".
+    QTest::keyClick(preview.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompter->suggestions.size(), 1u);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(prompter->errors.empty());
 }

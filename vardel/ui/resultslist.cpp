@@ -169,7 +169,7 @@ ResultsList::ResultsList(QWidget* parent) : QAbstractScrollArea(parent)
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(resultsListFactory); });
 
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::ClickFocus);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

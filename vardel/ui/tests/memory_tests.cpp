@@ -11,6 +11,9 @@ namespace {
 
 TEST(MemoryLimit, ABoundThatCannotBeHeldIsReportedAndTheDialogStaysIdle)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QStringLiteral(VARDEL_MEMORY_PROBE), QStringList{});

@@ -37,6 +37,12 @@ void ListingRunner::cancel()
         m_thread->requestCancel();
 }
 
+void ListingRunner::waitForWorker()
+{
+    if (m_thread)
+        m_thread->wait();
+}
+
 void ListingRunner::launch(std::uint32_t bound)
 {
     const std::uint64_t generation = m_generation;

@@ -34,6 +34,10 @@ public:
     void start(std::uint32_t bound);
     void cancel();
 
+    // Blocks until the current worker has returned. Its last reports may still be queued; they are
+    // delivered (or dropped) by the event loop as usual.
+    void waitForWorker();
+
     // A run (current, cancelled but still ending, or waiting to start) exists.
     [[nodiscard]] bool busy() const { return m_thread != nullptr || m_pending.has_value(); }
 

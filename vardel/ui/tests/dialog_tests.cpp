@@ -155,6 +155,22 @@ TEST_F(DialogCommands, NothingOfACancelledRunReachesTheDialog)
     expectEnabled(kIdle);
 }
 
+TEST_F(DialogCommands, ACancelDropsAResultAlreadyOnItsWay)
+{
+    setField("100");
+    QSignalSpy ended(&dialog.runner(), &ListingRunner::workerEnded);
+    click("generate");
+    // The worker has finished and its result waits in the event queue when the user cancels.
+    dialog.runner().waitForWorker();
+    dialog.OnCancel();
+    if (ended.isEmpty()) {
+        ASSERT_TRUE(ended.wait(60'000));
+    }
+    QCoreApplication::processEvents();
+    expectCleared();
+    expectEnabled(kIdle);
+}
+
 TEST_F(DialogCommands, GenerateRightAfterCancelWaitsForTheStoppedRunThenCompletes)
 {
     setField("4294967295");

@@ -119,6 +119,18 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedIsNamedAndNothingIsWritten)
     EXPECT_TRUE(button("save")->isEnabled());
 }
 
+TEST_F(SaveTest, AFullDiskIsReported)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    generate("100");
+    save("/dev/full");
+    EXPECT_EQ(takeShown(),
+              (std::vector<Shown>{{QMessageBox::Critical, "Disk full while accessing /dev/full."}}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(button("save")->isEnabled());
+}
+
 TEST_F(SaveTest, CancellingTheSaveAsDialogDoesNothing)
 {
     generate("10");

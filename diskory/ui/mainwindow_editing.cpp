@@ -60,12 +60,14 @@ void TMainWindow::bindListEvents()
 
 std::vector<int> TMainWindow::selectedRows() const
 {
+    // Read from the selection's ranges: asking the selection model row by row costs a pass over
+    // every range for each row, which a selection of thousands of scattered rows cannot afford.
     std::vector<int> rows;
-    const QModelIndexList selected = ListView1->selectionModel()->selectedRows(CatalogueModel::NameColumn);
-    rows.reserve(static_cast<std::size_t>(selected.size()));
-    for (const QModelIndex& index : selected)
-        rows.push_back(index.row());
+    for (const QItemSelectionRange& range : ListView1->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

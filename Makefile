@@ -14,6 +14,9 @@ PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchm
             clang libclang-rt-14-dev \
             xvfb xauth imagemagick xdotool poppler-utils xdg-utils
 
+# Only `make bench` needs these: a reference sieve to compare with, and GNU time for peak memory.
+BENCH_PACKAGES := primesieve time
+
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 CMAKE_FLAGS := -G Ninja -DDISKORY_WERROR=$(WERROR)
 TEST_ENV := QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/test-runtime
@@ -73,10 +76,12 @@ run-vardel: build
 	fi
 
 bench: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	@for b in $(BUILD)/bin/bench/*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \
 	done
 	@[ ! -x bench/run-cli-bench ] || bench/run-cli-bench $(BUILD)
+	@[ ! -x bench/vardel-cli-bench ] || bench/vardel-cli-bench $(BUILD)
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_FLAGS) -DDISKORY_FUZZ=ON -DDISKORY_BENCH=OFF

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +61,54 @@ BENCHMARK(BM_WriteResults)
     ->Args({1000000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// From a stop request to the end of the run (everything freed) at n = 4294967295. The request is
+// made as the phase begins, or for the crossing-off 50 ms into it. Args: phase, threads.
+void BM_CancelLatency(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto phase = static_cast<vardel::ListingPhase>(state.range(0));
+    for (auto _ : state) {
+        std::stop_source stop;
+        std::atomic<bool> sieving{false};
+        Clock::time_point requested{};
+        vardel::ListingOptions options;
+        options.threads = static_cast<unsigned>(state.range(1));
+        options.phase = [&](vardel::ListingPhase p) {
+            if (p != phase)
+                return;
+            if (p == vardel::ListingPhase::Sieving) {
+                sieving = true;
+                return;
+            }
+            requested = Clock::now();
+            stop.request_stop();
+        };
+        vardel::ListingResult result;
+        std::jthread run([&] { result = vardel::listPrimes(4294967295u, stop.get_token(), options); });
+        if (phase == vardel::ListingPhase::Sieving) {
+            while (!sieving)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            requested = Clock::now();
+            stop.request_stop();
+        }
+        run.join();
+        const auto ended = Clock::now();
+        if (result.status != vardel::ListingStatus::Cancelled)
+            state.SkipWithError("the run was not cancelled");
+        state.SetIterationTime(std::chrono::duration<double>(ended - requested).count());
+    }
+}
+BENCHMARK(BM_CancelLatency)
+    ->ArgNames({"phase", "threads"})
+    ->Args({static_cast<int>(vardel::ListingPhase::Allocating), 0})
+    ->Args({static_cast<int>(vardel::ListingPhase::Sieving), 1})
+    ->Args({static_cast<int>(vardel::ListingPhase::Sieving), 0})
+    ->Args({static_cast<int>(vardel::ListingPhase::Indexing), 0})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RowLookup(benchmark::State& state)
 {

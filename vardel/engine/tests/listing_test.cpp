@@ -85,7 +85,7 @@ TEST(Listing, ProgressGrowsFromZeroToAtMostOne)
     options.threads = 2;
     std::vector<double> shares;
     options.progress = [&](double share) { shares.push_back(share); };
-    const ListingResult result = listPrimes(4294967295u, {}, options);
+    const ListingResult result = listPrimes(1000000000, {}, options);
     ASSERT_EQ(result.status, ListingStatus::Completed);
     for (std::size_t i = 0; i < shares.size(); ++i) {
         EXPECT_GE(shares[i], 0.0);

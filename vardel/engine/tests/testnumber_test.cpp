@@ -46,8 +46,9 @@ TEST(TestNumber, SmallestDivisorAgreesWithTheSieveBelow100000)
         const std::uint32_t d = smallestPrimeDivisor(x);
         ASSERT_TRUE(prime[d]) << x;
         ASSERT_EQ(x % d, 0u) << x;
+        // No smaller prime divides x; past the root of x none can without a smaller cofactor.
         for (auto p : primes) {
-            if (p >= d)
+            if (p >= d || p * p > x)
                 break;
             ASSERT_NE(x % p, 0u) << x;
         }

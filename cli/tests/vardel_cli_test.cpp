@@ -1,0 +1,123 @@
+// vardel-cli, run as a user runs it.
+
+#include "qt_printers.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun vardelCli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VARDEL_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+TEST(VardelCli, PrintsOneLinePerCommand)
+{
+    const struct {
+        QStringList arguments;
+        const char* out;
+    } cases[] = {
+        {{"count", "100"}, "25\n"},
+        {{"count", "2"}, "0\n"},
+        {{"count", " +007 "}, "3\n"},
+        {{"--threads", "3", "count", "1000000"}, "78498\n"},
+        {{"count", "99999999999"}, "203280221\n"}, // reads as 4294967295
+        {{"test", "2"}, "TRUE\n"},
+        {{"test", "4294967291"}, "TRUE\n"},
+        {{"test", "4294967295"}, "FALSE - Divisible by 3\n"},
+        {{"test", "4293001441"}, "FALSE - Divisible by 65521\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun run = vardelCli(c.arguments);
+        EXPECT_EQ(run.status, 0) << run.err.constData();
+        EXPECT_EQ(run.out, QByteArray(c.out));
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+}
+
+TEST(VardelCli, RefusesBadNumbersWithTheDialogsMessages)
+{
+    const struct {
+        QStringList arguments;
+        const char* err;
+    } cases[] = {
+        {{"count", "-5"}, "Please enter a positive integer.\n"},
+        {{"list", "-5", "-o", "x"}, "Please enter a positive integer.\n"},
+        {{"count", "abc"}, "Please enter a positive integer.\n"},
+        {{"count", "1e9"}, "Please enter a positive integer.\n"},
+        {{"test", "12x"}, "Please enter a positive integer.\n"},
+        {{"count", ""}, "Please enter a positive integer.\n"},
+        {{"count", "0"}, "Please input an integer > 1\n"},
+        {{"test", "1"}, "Please input an integer > 1\n"},
+        {{"--threads", "0", "count", "10"}, "--threads takes a whole number from 1 to 1024.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun run = vardelCli(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, QByteArray(c.err));
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    for (const QStringList& usage : {QStringList{}, {"count"}, {"count", "5", "6"}, {"sum", "5"}, {"test", "5", "-o", "f"}}) {
+        SCOPED_TRACE(usage.join(' ').toStdString());
+        const CliRun run = vardelCli(usage);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.contains("--help"));
+    }
+}
+
+TEST(VardelCli, ListWritesTheResultsFileToStandardOutputOrToAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CliRun shown = vardelCli({"list", "10"});
+    ASSERT_EQ(shown.status, 0) << shown.err.constData();
+    const QRegularExpression file(QStringLiteral("^\t\t\tVardel\r\n\r\n\r\n\t\tSaved on \\d{1,2}/\\d{1,2}/\\d\\d "
+                                                 "\\d{1,2}:\\d\\d:\\d\\d\r\n\r\n4 Prime Numbers upto 10\r\n\r\n"
+                                                 "\\(1\\)\t\t2\r\n\\(2\\)\t\t3\r\n\\(3\\)\t\t5\r\n\\(4\\)\t\t7\r\n$"));
+    EXPECT_TRUE(file.match(QString::fromLatin1(shown.out)).hasMatch()) << shown.out.constData();
+
+    const QString path = dir.filePath(QStringLiteral("p.txt"));
+    const CliRun saved = vardelCli({"list", "10", "--threads", "2", "-o", path});
+    ASSERT_EQ(saved.status, 0) << saved.err.constData();
+    EXPECT_TRUE(saved.out.isEmpty());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.match(QString::fromLatin1(written.readAll())).hasMatch());
+}
+
+TEST(VardelCli, AFailedListNamesTheFileAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CliRun full = vardelCli({"list", "1000", "-o", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, QByteArray("Disk full while accessing /dev/full.\n"));
+
+    const QString missing = dir.filePath(QStringLiteral("none/p.txt"));
+    const CliRun open = vardelCli({"list", "1000", "-o", missing});
+    EXPECT_EQ(open.status, 1);
+    EXPECT_EQ(open.err, ("Failed to open " + missing + "\n").toUtf8());
+
+    const CliRun refused = vardelCli({"list", "1", "-o", dir.filePath(QStringLiteral("p.txt"))});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.txt"))));
+}
+
+} // namespace

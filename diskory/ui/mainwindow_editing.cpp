@@ -177,12 +177,8 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     if (ListView1 == nullptr)
         return QMainWindow::eventFilter(watched, event);
 
-    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
-            return ListView1KeyDown(key->key());
-        return false;
-    }
+    if (watched == ListView1 && event->type() == QEvent::KeyPress)
+        return ListView1KeyDown(static_cast<QKeyEvent*>(event)->key());
     if (watched != ListView1->viewport())
         return QMainWindow::eventFilter(watched, event);
 

@@ -223,8 +223,19 @@ void TFormOptions::buildLayout()
     connect(m_editBorder, &QSpinBox::valueChanged, this, [this](int value) { m_settings.BorderWidth = value; });
     connect(m_editLevel, &QSpinBox::valueChanged, this, [this](int value) { m_settings.SearchDepth = value; });
 
-    setTabOrder(m_editHeadLine, m_editCDName);
-    setTabOrder(m_editCDName, m_editHSize);
+    // Tab goes down the left column, then the search options, then the two buttons.
+    const QList<QWidget*> order = {m_editHeadLine, m_editCDName, m_editHSize,
+                                   findChild<QWidget*>(QStringLiteral("BtnChgFnt3")),
+                                   findChild<QWidget*>(QStringLiteral("BtnChgBG3")),
+                                   findChild<QWidget*>(QStringLiteral("BtnChgFnt1")),
+                                   findChild<QWidget*>(QStringLiteral("BtnChgBG1")),
+                                   findChild<QWidget*>(QStringLiteral("BtnChgBG2")),
+                                   findChild<QWidget*>(QStringLiteral("BtnResetAll")),
+                                   m_checkBox1, m_editWildcard, m_editLevel, m_editBorder,
+                                   findChild<QWidget*>(QStringLiteral("BtnOk")),
+                                   findChild<QWidget*>(QStringLiteral("BtnCancel"))};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TFormOptions::showSettings()

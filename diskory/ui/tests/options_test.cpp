@@ -103,6 +103,19 @@ TEST_F(OptionsTest, LayoutTextsAndTips)
         EXPECT_FALSE(button->isDefault());
     }
 
+    // Tab walks the left column, then the search options, then "&Ok" and "&Cancel".
+    const QStringList expectedOrder = {"EditHeadLine", "EditCDName", "EditHSize", "BtnChgFnt3", "BtnChgBG3",
+                                       "BtnChgFnt1", "BtnChgBG1", "BtnChgBG2", "BtnResetAll", "CheckBox1",
+                                       "Edit2", "EditLevel", "Edit1", "BtnOk", "BtnCancel"};
+    QStringList tabOrder;
+    QWidget* start = child<QLineEdit>("EditHeadLine");
+    QWidget* focus = start;
+    do {
+        if (expectedOrder.contains(focus->objectName()) && !tabOrder.contains(focus->objectName()))
+            tabOrder << focus->objectName();
+        focus = focus->nextInFocusChain();
+    } while (focus != start);
+    EXPECT_EQ(tabOrder, expectedOrder);
     EXPECT_EQ(child<QSpinBox>("EditLevel")->toolTip(), "The folder searching-depth.");
     EXPECT_EQ(child<QLineEdit>("Edit2")->toolTip(), "");
     EXPECT_EQ(child<QCheckBox>("CheckBox1")->toolTip(), "");

@@ -79,6 +79,8 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     m_stInput = new QLabel(QStringLiteral("Input"), this);
     m_stInput->setGeometry(dlu.rect(7, 10, 27, 8));
     m_stInput->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Screen readers name the field after its label.
+    m_stInput->setBuddy(m_edNumber);
 
     // The group box is only a frame: it lies below the list so that the list gets the mouse.
     m_gbResults = new QGroupBox(QStringLiteral("Results"), this);
@@ -167,6 +169,14 @@ void CVardelDlg::message(const QString& text)
 
 void CVardelDlg::EnableControls(bool idle)
 {
+    // A button that loses its enabled state would pass the focus down the tab order to About,
+    // where Enter would open the About box; the field keeps Enter meaning Generate.
+    QWidget* focused = focusWidget();
+    const bool focusLeaves = (!idle && (focused == m_btGenerate || focused == m_btPrime || focused == m_btClear
+                                        || focused == m_btExit))
+        || focused == m_btSave || (idle && focused == m_btCancel);
+    if (focusLeaves)
+        m_edNumber->setFocus(Qt::OtherFocusReason);
     m_btGenerate->setEnabled(idle);
     m_btPrime->setEnabled(idle);
     m_btClear->setEnabled(idle);

@@ -6,6 +6,7 @@
 #include "vardel/ui/about.h"
 #include "vardel/ui/dialogunits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QTimer>
@@ -59,6 +60,8 @@ TEST_F(DialogCommands, StartsIdleWithZeroEverywhereAndTheFocusInTheField)
     EXPECT_TRUE(button("generate")->isDefault());
     EXPECT_EQ(dialog.number(), 0u);
     EXPECT_TRUE(takeShown().empty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field())->text(QAccessible::Name), "Input");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button("prime"))->text(QAccessible::Name), "Prime?");
 }
 
 TEST_F(DialogCommands, ControlsSitWhereTheirDialogUnitsSayInTabOrder)
@@ -89,6 +92,14 @@ TEST_F(DialogCommands, ControlsSitWhereTheirDialogUnitsSayInTabOrder)
     const QList<QSize> sizes = dialog.windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    // A white P′ on a transparent ground: a lost resource would leave the icon empty.
+    const QImage icon = dialog.windowIcon().pixmap(QSize(32, 32)).toImage();
+    EXPECT_EQ(qAlpha(icon.pixel(0, 31)), 0);
+    int white = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            white += icon.pixel(x, y) == qRgba(255, 255, 255, 255);
+    EXPECT_GT(white, 40);
 }
 
 TEST_F(DialogCommands, GenerateListsEveryPrimeBelowTheBound)
@@ -223,6 +234,29 @@ TEST_F(DialogCommands, EnterInTheFieldClicksGenerate)
     ASSERT_TRUE(ended.wait(60'000));
     EXPECT_EQ(lines(), (QStringList{"2", "3", "5", "7"}));
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(DialogCommands, AButtonThatIsDisabledUnderTheFocusHandsItToTheField)
+{
+    setField("100");
+    button("generate")->setFocus();
+    QSignalSpy ended(&dialog.runner(), &ListingRunner::workerEnded);
+    QTest::keyClick(button("generate"), Qt::Key_Space);
+    EXPECT_TRUE(field()->hasFocus());
+    ASSERT_TRUE(ended.wait(60'000));
+    // Enter still means Generate, not About.
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_TRUE(takeShown().empty());
+    ASSERT_TRUE(ended.wait(60'000));
+
+    setField("4294967295");
+    click("generate");
+    button("cancel")->setFocus();
+    QTest::keyClick(button("cancel"), Qt::Key_Space);
+    EXPECT_TRUE(field()->hasFocus());
+    expectEnabled(kIdle);
+    while (dialog.runner().busy())
+        ASSERT_TRUE(ended.wait(60'000));
 }
 
 TEST_F(DialogCommands, TheFieldReadsByItsRulesAndARefusalSelectsIt)

@@ -69,6 +69,7 @@ public:
     [[nodiscard]] CatalogueSettings& settings() noexcept { return m_settings; }
     [[nodiscard]] const CatalogueSettings& settings() const noexcept { return m_settings; }
     [[nodiscard]] CatalogueModel& model() noexcept { return *m_model; }
+    [[nodiscard]] const CatalogueModel& model() const noexcept { return *m_model; }
     [[nodiscard]] QTreeView* listView() const noexcept { return ListView1; }
     [[nodiscard]] bool scanRunning() const noexcept;
 
@@ -148,7 +149,6 @@ private:
     QString m_lastSaveName;
     int m_lastSaveType = 0;
 
-    QString m_scanFolder;  // the start folder of the running scan, as the caption shows it
     bool m_outerSizesApplied = false;
     void deleteSelectedRows();
     // A click on the caption of a row that was already selected edits it in place, unless the

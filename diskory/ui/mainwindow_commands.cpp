@@ -2,7 +2,10 @@
 
 #include "diskory/ui/mainwindow.h"
 
-#include "diskory/core/sizetext.h"
+#include "diskory/files/catalogue_file.h"
+#include "diskory/files/html_page.h"
+#include "diskory/files/preview_file.h"
+#include "diskory/files/text_listing.h"
 #include "diskory/print/printprev.h"
 #include "diskory/ui/cataloguemodel.h"
 #include "diskory/ui/info.h"
@@ -21,16 +24,6 @@
 
 namespace diskory {
 
-namespace {
-
-QString scanCaption(const QString& base, const QString& folder, std::int64_t total)
-{
-    return base + QStringLiteral(" [") + folder + QStringLiteral(" (") + SizeText(total)
-           + QStringLiteral(")]");
-}
-
-} // namespace
-
 // ---- Scan and stop ------------------------------------------------------------------------------
 
 void TMainWindow::BtnRunClick()
@@ -45,18 +38,13 @@ void TMainWindow::BtnRunClick()
     }
     m_model->clear();
     setWindowTitle(m_settings.BaseCaption);
-    m_scanFolder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
     m_settings.TotalSize = 0;
     m_settings.DirCount = 0;
     setStatusText(searchingText());
     m_panels[1]->setText(QStringLiteral("0"));
 
-    ScanRequest request;
-    request.ScanPath = path;
-    request.OnlyDirectories = m_settings.OnlyDirectories;
-    request.Wildcard = m_settings.Wildcard;
-    request.SearchDepth = m_settings.SearchDepth;
-    m_scan->start(std::move(request));
+    m_settings.ScanPath = path;
+    m_scan->start(scanInputFrom(m_settings));
     setScanRunning(true);
     emit scanStarted();
 }
@@ -73,16 +61,19 @@ void TMainWindow::scanProgress(qint64 dirCount)
 
 void TMainWindow::scanDone()
 {
-    ScanOutcome outcome = m_scan->takeOutcome();
+    ScanResult result = m_scan->takeResult();
     setScanRunning(false);
     if (m_closing)
         return;
-    m_settings.TotalSize = outcome.TotalSize;
-    m_settings.DirCount = outcome.DirCount;
-    m_model->replaceCatalogue(std::move(outcome.catalogue));
+    m_settings.TotalSize = result.TotalSize;
+    m_settings.DirCount = result.DirCount;
+    const QString caption = ScanCaption(m_settings.BaseCaption, result);
+    m_model->replaceCatalogue(std::move(result.Rows));
     resizeColumns();
-    m_panels[1]->setText(QString::number(outcome.DirCount));
-    setWindowTitle(scanCaption(m_settings.BaseCaption, m_scanFolder, outcome.TotalSize));
+    m_panels[1]->setText(QString::number(result.DirCount));
+    setWindowTitle(caption);
+    if (!m_scan->failure().isEmpty())
+        showFileError(QStringLiteral("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
     emit scanFinished();
 }
 
@@ -152,14 +143,93 @@ void TMainWindow::showFileError(const QString& text)
 
 void TMainWindow::BtnLoadClick()
 {
+    if (m_scan->isRunning())
+        return;
+    FileRequest request;
+    request.mode = FileRequest::Mode::Open;
+    request.title = QStringLiteral("Load File");
+    request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
+    request.suffixes = {QStringLiteral("dkx")};
+    request.fileName = m_lastLoadName;
+    const auto choice = m_prompter->chooseFile(this, request);
+    if (!choice)
+        return;
+    m_lastLoadName = choice->fileName;
+
+    // The file is read and converted whole before anything is replaced, so a file that fails
+    // changes nothing.
+    LoadResult result = LoadAll(choice->fileName);
+    if (!result) {
+        showFileError(result.error);
+        return;
+    }
+    LoadedCatalogue& loaded = *result.loaded;
+    loaded.settings.applyTo(m_settings);
+    EditPath->setText(m_settings.ScanPath);
+    m_model->replaceCatalogue(std::move(loaded.catalogue));
+    resizeColumns();
+    setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
+    setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
 }
 
 void TMainWindow::BtnSaveClick()
 {
+    if (m_scan->isRunning())
+        return;
+    setStatusText(QStringLiteral("Saving ..."));
+    FileRequest request;
+    request.mode = FileRequest::Mode::Save;
+    request.title = QStringLiteral("Save File");
+    request.filters = {QStringLiteral("HTML-File (*.htm *.html)"), QStringLiteral("Text (*.txt)"),
+                       QStringLiteral("DISKORY-File (*.dkx)")};
+    request.suffixes = {QStringLiteral("htm"), QStringLiteral("txt"), QStringLiteral("dkx")};
+    request.filterIndex = m_lastSaveType;
+    request.fileName = m_lastSaveName.isEmpty() ? QStringLiteral("content") : m_lastSaveName;
+    const auto choice = m_prompter->chooseFile(this, request);
+    if (!choice)
+        return;  // the status line keeps "Saving ..."
+    m_lastSaveName = choice->fileName;
+    m_lastSaveType = choice->filterIndex;
+
+    // The chosen type alone picks the writer; the name's extension plays no part.
+    const Catalogue& catalogue = m_model->catalogue();
+    std::optional<QString> error;
+    QString done;
+    switch (choice->filterIndex) {
+    case 0:
+        error = SaveAsHTML(choice->fileName, catalogue, m_settings);
+        done = QStringLiteral("Saved as html-file.");
+        break;
+    case 1:
+        error = SaveAsText(choice->fileName, catalogue, m_settings);
+        done = QStringLiteral("Saved as text-file.");
+        break;
+    default:
+        error = SaveAll(choice->fileName, catalogue, m_settings);
+        done = QStringLiteral("Saved as diskory-file (intern format).");
+        break;
+    }
+    if (error) {
+        showFileError(*error);
+        return;
+    }
+    setStatusText(done);
 }
 
 void TMainWindow::BtnPreviewClick()
 {
+    if (m_scan->isRunning())
+        return;
+    const PreviewResult page = writePreviewPage(m_model->catalogue(), m_settings);
+    if (!page) {
+        showFileError(page.error);
+        return;
+    }
+    if (m_model->catalogue().empty())
+        setStatusText(QStringLiteral("Saved as html-file."));
+    // Handed to the desktop's opener as a file URL: no shell sees the name. When nothing opens
+    // it, the preview stays silent.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page.fileName));
 }
 
 } // namespace diskory

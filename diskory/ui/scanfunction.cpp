@@ -6,8 +6,10 @@ namespace diskory {
 
 ScanFunction defaultScanFunction()
 {
-    return [](const ScanRequest&, const std::atomic<bool>&, const ScanProgress&) {
-        return ScanOutcome{};
+    return [](const ScanInput& input, const std::atomic<bool>& stop, const ScanReport& report) {
+        FolderScanner scanner(input);
+        scanner.setProgressCallback(report);
+        return scanner.run(stop);
     };
 }
 

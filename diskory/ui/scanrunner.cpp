@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <exception>
+
 namespace diskory {
 
 ScanRunner::ScanRunner(ScanFunction scan, QObject* parent) : QObject(parent), m_scan(std::move(scan))
@@ -13,7 +15,7 @@ ScanRunner::~ScanRunner()
     abandon();
 }
 
-bool ScanRunner::start(ScanRequest request)
+bool ScanRunner::start(ScanInput input)
 {
     if (m_running)
         return false;
@@ -22,13 +24,14 @@ bool ScanRunner::start(ScanRequest request)
     m_stop.store(false);
     m_latestCount.store(0);
     m_progressPending.store(false);
-    m_outcome = {};
+    m_result = {};
+    m_failure.clear();
     m_running = true;
     // Calls posted by an abandoned worker may still be queued; the generation tells them apart.
     const std::uint64_t generation = ++m_generation;
-    m_worker = std::thread([this, generation, request = std::move(request)] {
-        const ScanProgress report = [this, generation](std::int64_t dirCount) {
-            m_latestCount.store(dirCount, std::memory_order_relaxed);
+    m_worker = std::thread([this, generation, input = std::move(input)] {
+        const ScanReport report = [this, generation](const ScanProgress& state) {
+            m_latestCount.store(state.FoldersListed, std::memory_order_relaxed);
             if (!m_progressPending.exchange(true)) {
                 QMetaObject::invokeMethod(this, [this, generation] {
                     if (generation != m_generation || !m_running)
@@ -38,14 +41,19 @@ bool ScanRunner::start(ScanRequest request)
                 }, Qt::QueuedConnection);
             }
         };
-        ScanOutcome outcome;
+        ScanResult result;
         try {
-            outcome = m_scan(request, m_stop, report);
-        } catch (...) {
-            // A scan that fails as a whole (out of memory) leaves an empty catalogue.
-            outcome = {};
+            result = m_scan(input, m_stop, report);
+        } catch (const std::exception& failure) {
+            // A scan that fails as a whole (memory cannot be had) ends with an empty catalogue
+            // and says why.
+            m_failure = QString::fromLocal8Bit(failure.what());
+            result = {};
+            result.Scanned = true;
+            result.Path = input.ScanPath.endsWith(QLatin1Char('/')) ? input.ScanPath
+                                                                    : input.ScanPath + QLatin1Char('/');
         }
-        m_outcome = std::move(outcome);
+        m_result = std::move(result);
         QMetaObject::invokeMethod(this, [this, generation] { workerDone(generation); },
                                   Qt::QueuedConnection);
     });

@@ -6,7 +6,7 @@
 // coalesced (at most one pending update at a time) and the result is handed over in one piece
 // after the worker has ended. Destroying the runner stops a running scan and waits for it.
 
-#include "diskory/core/catalogue.h"
+#include "diskory/core/scanner.h"
 
 #include <QObject>
 #include <QString>
@@ -18,24 +18,11 @@
 
 namespace diskory {
 
-struct ScanRequest {
-    QString ScanPath;
-    bool OnlyDirectories = true;
-    QString Wildcard;
-    int SearchDepth = 2;
-};
-
-struct ScanOutcome {
-    Catalogue catalogue;  // sorted by path
-    std::int64_t TotalSize = 0;
-    std::int64_t DirCount = 0;
-};
-
-// The scan itself: called on the worker thread; it reports the folders listed so far through
-// progress (from any thread) and winds down soon after stop becomes true.
-using ScanProgress = std::function<void(std::int64_t dirCount)>;
+// The scan itself: called on the worker thread with the snapshot of its inputs; it reports its
+// progress through report (on the worker) and winds down soon after stop becomes true.
+using ScanReport = std::function<void(const ScanProgress&)>;
 using ScanFunction =
-    std::function<ScanOutcome(const ScanRequest&, const std::atomic<bool>& stop, const ScanProgress&)>;
+    std::function<ScanResult(const ScanInput&, const std::atomic<bool>& stop, const ScanReport& report)>;
 
 // The folder scanner of diskory/core, as the window runs it.
 [[nodiscard]] ScanFunction defaultScanFunction();
@@ -47,7 +34,7 @@ public:
     ~ScanRunner() override;
 
     // Starts a scan; returns false (and does nothing) while one is still running.
-    bool start(ScanRequest request);
+    bool start(ScanInput input);
     // Asks the running scan to wind down; it still ends with finished(). No effect when idle.
     void requestStop() noexcept { m_stop.store(true); }
     // Stops the running scan and waits for its worker; finished() is not emitted for it.
@@ -55,10 +42,12 @@ public:
 
     [[nodiscard]] bool isRunning() const noexcept { return m_running; }
     // The outcome of the scan that has just finished; valid in slots connected to finished().
-    [[nodiscard]] ScanOutcome takeOutcome() { return std::move(m_outcome); }
+    [[nodiscard]] ScanResult takeResult() { return std::move(m_result); }
+    // Why the scan that has just finished failed as a whole, or empty.
+    [[nodiscard]] const QString& failure() const noexcept { return m_failure; }
 
 signals:
-    void progress(qint64 dirCount);
+    void progress(qint64 foldersListed);
     void finished();
 
 private:
@@ -71,7 +60,8 @@ private:
     std::atomic<bool> m_progressPending{false};
     bool m_running = false;
     std::uint64_t m_generation = 0;  // user-interface thread only
-    ScanOutcome m_outcome;  // written by the worker, read after it has been joined
+    ScanResult m_result;  // written by the worker, read after it has been joined
+    QString m_failure;    // likewise
 };
 
 } // namespace diskory

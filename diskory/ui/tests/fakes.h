@@ -2,9 +2,16 @@
 // Test doubles for the main window's seams.
 
 #include "diskory/ui/prompter.h"
+#include "diskory/ui/startup.h"
 
+#include <QDesktopServices>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
 
 #include <deque>
 #include <optional>
@@ -54,6 +61,42 @@ private:
         answers.pop_front();
         return answer;
     }
+};
+
+// The real start-up with a FakePrompter; the test keeps a pointer to answer and inspect it.
+struct TestWindow {
+    explicit TestWindow(ScanFunction scan = nullptr)
+    {
+        auto fake = std::make_unique<FakePrompter>();
+        prompter = fake.get();
+        main = createWindows(std::move(fake), std::move(scan));
+    }
+    [[nodiscard]] QToolButton* button(const char* name) const
+    {
+        return main->findChild<QToolButton*>(QLatin1String(name));
+    }
+
+    FakePrompter* prompter = nullptr;
+    std::unique_ptr<TMainWindow> main;
+};
+
+// Catches the URLs the program hands to the desktop for a scheme, instead of opening them.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QString& scheme) : m_scheme(scheme)
+    {
+        QDesktopServices::setUrlHandler(m_scheme, this, "open");
+    }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+
+private:
+    QString m_scheme;
 };
 
 } // namespace diskory::testing

@@ -42,22 +42,24 @@ class HeldScan {
 public:
     ScanFunction function()
     {
-        return [this](const ScanRequest& request, const std::atomic<bool>& stop,
-                      const ScanProgress& progress) {
+        return [this](const ScanInput& input, const std::atomic<bool>& stop,
+                      const ScanReport& report) {
             {
                 std::lock_guard lock(m_mutex);
-                m_requests.push_back(request);
+                m_requests.push_back(input);
             }
-            progress(1);
+            report(ScanProgress{1, 1, input.ScanPath});
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [&] { return m_released || stop.load(); });
-            ScanOutcome outcome;
-            outcome.catalogue.append({QStringLiteral("A"), 2, QStringLiteral("2KB"), QStringLiteral("/A")});
-            outcome.TotalSize = 2048;
-            outcome.DirCount = 3;
-            outcome.catalogue.append({stop.load() ? QStringLiteral("stopped") : QStringLiteral("done"), 6,
-                                      QStringLiteral("0Byte"), QStringLiteral("/A/x")});
-            return outcome;
+            ScanResult result;
+            result.Scanned = true;
+            result.Path = input.ScanPath.endsWith('/') ? input.ScanPath : input.ScanPath + '/';
+            result.Rows.append({QStringLiteral("A"), 2, QStringLiteral("2KB"), QStringLiteral("/A")});
+            result.TotalSize = 2048;
+            result.DirCount = 3;
+            result.Rows.append({stop.load() ? QStringLiteral("stopped") : QStringLiteral("done"), 6,
+                                QStringLiteral("0Byte"), QStringLiteral("/A/x")});
+            return result;
         };
     }
     void release()
@@ -66,7 +68,7 @@ public:
         m_released = true;
         m_changed.notify_all();
     }
-    std::vector<ScanRequest> requests()
+    std::vector<ScanInput> requests()
     {
         std::lock_guard lock(m_mutex);
         return m_requests;
@@ -77,7 +79,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_released = false;
-    std::vector<ScanRequest> m_requests;
+    std::vector<ScanInput> m_requests;
 };
 
 struct Window {
@@ -345,6 +347,8 @@ TEST(MainWindow, DuringAScanOnlyStopOptionsAboutHelpAndExitStayAvailable)
         EXPECT_TRUE(w.button(name)->isEnabled());
     }
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    // Panel 1 counts the folders as the worker reports them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.panelText(1) == QStringLiteral("1"); }, 10000));
 
     // Options changed now belong to the next scan: the running one took a snapshot.
     main.settings().SearchDepth = 2;
@@ -352,7 +356,7 @@ TEST(MainWindow, DuringAScanOnlyStopOptionsAboutHelpAndExitStayAvailable)
     scan.release();
     ASSERT_TRUE(finished.wait(10000));
     ASSERT_EQ(scan.requests().size(), 1u);
-    const ScanRequest request = scan.requests().front();
+    const ScanInput request = scan.requests().front();
     EXPECT_EQ(request.ScanPath, QStringLiteral("/srv/cd"));
     EXPECT_FALSE(request.OnlyDirectories);
     EXPECT_EQ(request.SearchDepth, 7);

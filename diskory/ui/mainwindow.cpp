@@ -4,6 +4,7 @@
 #include "diskory/ui/cataloguemodel.h"
 #include "diskory/ui/icons.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -69,6 +70,13 @@ TMainWindow::TMainWindow(QWidget* parent, std::unique_ptr<Prompter> prompter, Sc
     setCentralWidget(central);
     buildStatusBar();
     bindListEvents();
+
+    // F1 opens the help wherever the focus is in the window.
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this, &TMainWindow::BtnHelp1Click);
+    addAction(help);
 
     connect(m_scan, &ScanRunner::progress, this, &TMainWindow::scanProgress);
     connect(m_scan, &ScanRunner::finished, this, &TMainWindow::scanDone);

@@ -126,10 +126,13 @@ protected:
     // A scan that holds until released, so the window's state during a scan can be tried.
     ScanFunction scanFunction()
     {
-        return [this](const ScanRequest&, const std::atomic<bool>& stop, const ScanProgress&) {
+        return [this](const ScanInput&, const std::atomic<bool>& stop, const ScanReport&) {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [&] { return m_released || stop.load(); });
-            return ScanOutcome{numbered(3), 0, 0};
+            ScanResult result;
+            result.Scanned = true;
+            result.Rows = numbered(3);
+            return result;
         };
     }
     void releaseScan()

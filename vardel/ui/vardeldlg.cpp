@@ -73,6 +73,10 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     m_pcProgress->setObjectName(QStringLiteral("progress"));
     m_pcProgress->setGeometry(dlu.rect(7, 122, 151, 14));
     m_pcProgress->setTextVisible(false);
+    // A plain bar of separate blocks.
+    m_pcProgress->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid palette(mid); background: palette(base); padding: 1px; }"
+        "QProgressBar::chunk { background: palette(highlight); width: 6px; margin-right: 2px; }"));
     m_pcProgress->setRange(0, kProgressSteps);
     m_pcProgress->setValue(0);
 

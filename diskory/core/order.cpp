@@ -92,17 +92,22 @@ void runTasks(std::size_t tasks, const Work& work)
             std::rethrow_exception(failure);
 }
 
-// The order of rows by the keys that makeKeys(first, last, keys) writes for rows [first, last);
-// refine(order, keys) may then reorder runs of rows whose keys tie.
-template <typename Key, typename MakeKeys, typename Less, typename Refine>
+// Pieces below this size are merged by one thread: splitting them costs more than it saves.
+constexpr std::size_t MinMergePiece = 32768;
+
+// The order of rows by the keys that makeKeys(first, last, keys) writes for rows [first, last).
+// Each chunk is keyed and sorted on its own thread; neighbouring runs are then merged pairwise,
+// each merge split into independent pieces at matching points of its two runs.
+template <typename Key, typename MakeKeys, typename Less>
 std::vector<std::size_t> orderByKeys(const std::vector<CatalogueEntry>& rows, const MakeKeys& makeKeys,
-                                     const Less& less, const Refine& refine)
+                                     const Less& less)
 {
     const std::size_t count = rows.size();
     std::vector<std::optional<Key>> keys(count);
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     const auto byKey = [&](std::size_t a, std::size_t b) { return less(*keys[a], *keys[b]); };
+    const auto at = [](std::vector<std::size_t>& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
 
     const unsigned chunks = sortThreads(count);
     std::vector<std::size_t> bounds;
@@ -110,22 +115,54 @@ std::vector<std::size_t> orderByKeys(const std::vector<CatalogueEntry>& rows, co
         bounds.push_back(count * i / chunks);
     runTasks(chunks, [&](std::size_t chunk) {
         makeKeys(bounds[chunk], bounds[chunk + 1], keys);
-        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(bounds[chunk]),
-                         order.begin() + static_cast<std::ptrdiff_t>(bounds[chunk + 1]), byKey);
+        std::stable_sort(at(order, bounds[chunk]), at(order, bounds[chunk + 1]), byKey);
     });
+
+    std::vector<std::size_t> merged(count);
     while (bounds.size() > 2) {
-        std::vector<std::size_t> merged;
-        for (std::size_t i = 0; i < bounds.size(); i += 2)
-            merged.push_back(bounds[i]);
-        if (merged.back() != bounds.back())
-            merged.push_back(bounds.back());
-        runTasks((bounds.size() - 1) / 2, [&](std::size_t pair) {
-            const auto at = [&](std::size_t i) { return order.begin() + static_cast<std::ptrdiff_t>(bounds[i]); };
-            std::inplace_merge(at(2 * pair), at(2 * pair + 1), at(2 * pair + 2), byKey);
+        struct Piece {
+            std::size_t left, leftEnd, right, rightEnd, out;
+        };
+        std::vector<Piece> pieces;
+        std::vector<std::size_t> nextBounds;
+        for (std::size_t run = 0; run + 1 < bounds.size(); run += 2) {
+            nextBounds.push_back(bounds[run]);
+            const std::size_t left = bounds[run];
+            const std::size_t mid = bounds[run + 1];
+            const std::size_t end = run + 2 < bounds.size() ? bounds[run + 2] : mid;
+            const std::size_t parts = std::clamp<std::size_t>((end - left) / MinMergePiece, 1, chunks);
+            // Piece k takes the left run from its k-th split point on, and the right run from the
+            // first element not less than that point, so equal elements keep left before right.
+            std::size_t previousLeft = left;
+            std::size_t previousRight = mid;
+            for (std::size_t k = 1; k <= parts; ++k) {
+                const std::size_t nextLeft = k == parts ? mid : left + (mid - left) * k / parts;
+                const std::size_t nextRight =
+                    k == parts ? end
+                               : static_cast<std::size_t>(
+                                     std::lower_bound(at(order, mid), at(order, end), order[nextLeft], byKey)
+                                     - order.begin());
+                pieces.push_back({previousLeft, nextLeft, previousRight, nextRight,
+                                  previousLeft + (previousRight - mid)});
+                previousLeft = nextLeft;
+                previousRight = nextRight;
+            }
+        }
+        nextBounds.push_back(count);
+        runTasks(pieces.size(), [&](std::size_t i) {
+            const Piece& p = pieces[i];
+            std::merge(at(order, p.left), at(order, p.leftEnd), at(order, p.right), at(order, p.rightEnd),
+                       at(merged, p.out), byKey);
         });
-        bounds = std::move(merged);
+        order.swap(merged);
+        bounds = std::move(nextBounds);
     }
-    refine(order, keys);
+
+    // Freeing a million collation keys is worth spreading too.
+    runTasks(chunks, [&](std::size_t chunk) {
+        for (std::size_t i = count * chunk / chunks; i < count * (chunk + 1) / chunks; ++i)
+            keys[i].reset();
+    });
     return order;
 }
 
@@ -207,11 +244,18 @@ int SizeOrder(const CatalogueEntry& a, const CatalogueEntry& b)
 
 void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column)
 {
-    const std::vector<std::size_t> order = sortOrder(rows, column);
-    std::vector<CatalogueEntry> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t index : order)
-        sorted.push_back(std::move(rows[index]));
+    applyOrder(rows, sortOrder(rows, column));
+}
+
+void applyOrder(std::vector<CatalogueEntry>& rows, const std::vector<std::size_t>& order)
+{
+    std::vector<CatalogueEntry> sorted(rows.size());
+    const std::size_t count = rows.size();
+    const unsigned chunks = sortThreads(count);
+    runTasks(chunks, [&](std::size_t chunk) {
+        for (std::size_t i = count * chunk / chunks; i < count * (chunk + 1) / chunks; ++i)
+            sorted[i] = std::move(rows[order[i]]);
+    });
     rows = std::move(sorted);
 }
 
@@ -224,8 +268,7 @@ std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, Sort
                 for (std::size_t i = first; i < last; ++i)
                     keys[i] = sizeOrderNumber(rows[i].Size);
             },
-            [](std::int64_t a, std::int64_t b) { return a > b; },
-            [](std::vector<std::size_t>&, std::vector<std::optional<std::int64_t>>&) {});
+            [](std::int64_t a, std::int64_t b) { return a > b; });
     }
 
     const QString& (*textOf)(const CatalogueEntry&) =
@@ -240,30 +283,13 @@ std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, Sort
                 keys[i].emplace(TextKey{c.sortKey(withoutHyphens(text)), &text});
             }
         },
-        [](const TextKey& a, const TextKey& b) { return a.stripped.compare(b.stripped) < 0; },
-        [&](std::vector<std::size_t>& order, std::vector<std::optional<TextKey>>& keys) {
-            // Runs that tie without hyphens: the whole texts decide, then the code points.
-            const QCollator& c = collator();
-            const auto key = [&](std::size_t position) -> const TextKey& { return *keys[order[position]]; };
-            for (std::size_t first = 0; first < order.size();) {
-                std::size_t last = first + 1;
-                while (last < order.size() && key(first).stripped.compare(key(last).stripped) == 0)
-                    ++last;
-                if (last - first > 1) {
-                    std::vector<std::pair<QCollatorSortKey, std::size_t>> run;
-                    run.reserve(last - first);
-                    for (std::size_t p = first; p < last; ++p)
-                        run.emplace_back(c.sortKey(*key(p).text), order[p]);
-                    std::stable_sort(run.begin(), run.end(), [&](const auto& a, const auto& b) {
-                        if (int r = a.first.compare(b.first); r != 0)
-                            return r < 0;
-                        return keys[a.second]->text->compare(*keys[b.second]->text) < 0;
-                    });
-                    for (std::size_t p = first; p < last; ++p)
-                        order[p] = run[p - first].second;
-                }
-                first = last;
-            }
+        [](const TextKey& a, const TextKey& b) {
+            if (int r = a.stripped.compare(b.stripped); r != 0)
+                return r < 0;
+            // Equal without hyphens (rare): the whole texts decide, then the code points.
+            if (int r = collator().compare(*a.text, *b.text); r != 0)
+                return r < 0;
+            return a.text->compare(*b.text) < 0;
         });
 }
 

@@ -39,5 +39,7 @@ namespace diskory {
 void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column);
 // The same order without moving the rows: element i is the old index of the row that goes i-th.
 [[nodiscard]] std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, SortColumn column);
+// Puts the rows in that order (order must be a permutation of the row indices).
+void applyOrder(std::vector<CatalogueEntry>& rows, const std::vector<std::size_t>& order);
 
 } // namespace diskory

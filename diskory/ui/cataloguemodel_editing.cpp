@@ -120,16 +120,13 @@ bool CatalogueModel::sortBy(SortColumn column)
     if (m_locked)
         return false;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<CatalogueEntry>& all = m_catalogue.rows();
-    const std::vector<std::size_t> order = sortOrder(all, column);
+    std::vector<CatalogueEntry> rows = std::move(m_catalogue.rows());
+    const std::vector<std::size_t> order = sortOrder(rows, column);
     std::vector<std::size_t> newIndex(order.size());
-    std::vector<CatalogueEntry> sorted;
-    sorted.reserve(all.size());
-    for (std::size_t position = 0; position < order.size(); ++position) {
+    for (std::size_t position = 0; position < order.size(); ++position)
         newIndex[order[position]] = position;
-        sorted.push_back(std::move(all[order[position]]));
-    }
-    relayout(newIndex, std::move(sorted));
+    applyOrder(rows, order);
+    relayout(newIndex, std::move(rows));
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;
 }

@@ -61,14 +61,15 @@ TEST(NameOrder, SortedKeysAgreeWithPairwiseComparison)
     EXPECT_EQ(again, sorted);
 }
 
-// Large enough to be keyed and sorted in several chunks and merged: the result must still be the
-// one order the pairwise comparison gives, with rows that tie kept in their former order.
+// Large enough to be keyed and sorted in three chunks (where the machine has the threads) and
+// merged over two levels, one of them with a run left without a partner: the result must still
+// be the one order the pairwise comparison gives, with rows that tie kept in their former order.
 TEST(SortRows, LargeSortsAreOrderedAndStableInEveryColumn)
 {
     const char* names[] = {"co-op", "coop", "Coop", "it's", "its", "apple", "Banana", "b", "a-b", "ab", "x y"};
     const char* sizes[] = {"3MB", "12KB", "500Byte", "0", "1KB", "1000Byte", "7", ""};
     std::vector<CatalogueEntry> rows;
-    for (int i = 0; i < 120000; ++i) {
+    for (int i = 0; i < 160000; ++i) {
         const QString name = QString::fromUtf8(names[(i * 7) % std::size(names)]);
         rows.push_back({name, PlainEntry, QString::fromUtf8(sizes[(i * 5) % std::size(sizes)]),
                         QStringLiteral("/%1/%2").arg(name).arg(i % 3)});

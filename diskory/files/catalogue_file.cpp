@@ -18,7 +18,7 @@ namespace diskory {
 namespace {
 
 // A catalogue file is read whole into memory; beyond this it is refused rather than risk running
-// out of memory (a million-row catalogue is about 60 MB).
+// out of memory (a million-row catalogue is about 80 MB).
 constexpr qint64 MaxFileSize = qint64{1} << 30;
 // The number of characters that form a number on an integer line; the rest of the line is skipped.
 constexpr qsizetype MaxNumberLength = 32;
@@ -117,11 +117,11 @@ public:
         Number number;
         const Conversion conversion = convert(token, number.value);
         if (conversion != Conversion::Done) {
+            // One arg() call, so that a % in the token is not taken for a place holder.
             number.error = QStringLiteral("line %1: \"%2\" %3")
-                               .arg(numberLine)
-                               .arg(decodeText(token, m_encoding))
-                               .arg(conversion == Conversion::OutOfRange ? QLatin1String("is out of range")
-                                                                        : QLatin1String("is not a number"));
+                               .arg(QString::number(numberLine), decodeText(token, m_encoding),
+                                    conversion == Conversion::OutOfRange ? QStringLiteral("is out of range")
+                                                                         : QStringLiteral("is not a number"));
             m_errorLine = numberLine;
         }
         return number;
@@ -133,19 +133,31 @@ private:
     // The bytes up to the next line end; the line end is skipped.
     QByteArrayView restOfLine()
     {
-        const char* begin = m_bytes.data();
-        const char* end = begin + m_bytes.size();
-        const char* from = begin + m_pos;
-        // Most lines end in LF or CR LF: find the LF fast, then look for an earlier lone CR.
-        const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-        const char* stop = lf ? static_cast<const char*>(lf) : end;
-        const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(stop - from));
-        if (cr)
-            stop = static_cast<const char*>(cr);
-        m_pos = stop - begin;
-        const QByteArrayView line(from, stop - from);
+        const qsizetype start = m_pos;
+        m_pos = lineEnd(start);
+        const QByteArrayView line = m_bytes.sliced(start, m_pos - start);
         skipLineEnd();
         return line;
+    }
+
+    // The position of the first CR or LF from `from` on, or the end. Searched window by window,
+    // so that a file whose lines end in one of the two never makes the search for the other run
+    // to the end of the file for every line.
+    [[nodiscard]] qsizetype lineEnd(qsizetype from) const noexcept
+    {
+        constexpr qsizetype Window = 256;
+        const char* const data = m_bytes.data();
+        while (from < m_bytes.size()) {
+            const qsizetype length = std::min(Window, m_bytes.size() - from);
+            const void* lf = std::memchr(data + from, '\n', static_cast<std::size_t>(length));
+            const qsizetype lfAt = lf ? static_cast<const char*>(lf) - data : from + length;
+            if (const void* cr = std::memchr(data + from, '\r', static_cast<std::size_t>(lfAt - from)))
+                return static_cast<const char*>(cr) - data;
+            if (lf)
+                return lfAt;
+            from += length;
+        }
+        return m_bytes.size();
     }
 
     void skipLineEnd()

@@ -258,6 +258,7 @@ TEST(LoadAll, NumberThatDoesNotConvertNamesFileAndLine)
          "line 13: \"Docs\" is not a number"},
         {"line count with lone LF ends", QByteArray(withRows({"6", "a", "b", "c", "?"})).replace("\r\n", "\n"), 15,
          "line 15: \"?\" is not a number"},
+        {"a per cent sign in the number", withRows({"%3%2", "a", "b", "c"}), 11, "line 11: \"%3%2\" is not a number"},
         {"Windows-1252 text in the number", withRows({"6\xe9", "a", "b", "c"}), 11,
          "line 11: \"6\xc3\xa9\" is not a number"},
     };
@@ -341,6 +342,19 @@ TEST(Windows1252, EveryByteDecodes)
     EXPECT_EQ(text[0x8D].unicode(), 0x008D);
     EXPECT_EQ(text[0x96].unicode(), 0x2013);
     EXPECT_EQ(text[0x9F].unicode(), 0x0178);
+}
+
+TEST(LoadAll, ManyRowsWithOnlyOneKindOfLineEnd)
+{
+    for (const char* lineEnd : {"\r", "\n"}) {
+        SCOPED_TRACE(lineEnd[0] == '\r' ? "CR" : "LF");
+        QByteArray bytes = QByteArray(DefaultHeader).replace("\r\n", lineEnd);
+        for (int i = 0; i < 200000; ++i)
+            bytes += QByteArray("6") + lineEnd + "row" + lineEnd + "1KB" + lineEnd + "/row" + lineEnd;
+        const LoadedCatalogue loaded = load(bytes);
+        ASSERT_EQ(loaded.catalogue.count(), 200000u);
+        EXPECT_EQ(loaded.catalogue[199999], entry(6, "row", "1KB", "/row"));
+    }
 }
 
 TEST(LoadAll, TenMegabyteLineLoadsWhole)

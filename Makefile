@@ -14,8 +14,9 @@ PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchm
             clang libclang-rt-14-dev \
             xvfb xauth imagemagick xdotool poppler-utils xdg-utils
 
-# Only `make bench` needs these: a reference sieve to compare with, and GNU time for peak memory.
-BENCH_PACKAGES := primesieve time
+# Only `make bench` needs these: a reference sieve to compare with, the disk-usage baselines the
+# folder scanner is measured against, and GNU time for peak memory.
+BENCH_PACKAGES := primesieve gdu time
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 CMAKE_FLAGS := -G Ninja -DDISKORY_WERROR=$(WERROR)

@@ -19,9 +19,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -288,6 +290,7 @@ public:
 
 private:
     void work(Reader& reader, bool reports);
+    void walk(Reader& reader, bool reports);
     [[nodiscard]] bool read(DirNode& node, Reader& reader);
     [[nodiscard]] bool matches(int level, const char* name, std::size_t length) const;
     void finish(DirNode* node);
@@ -315,6 +318,7 @@ private:
     unsigned m_running = 0;
     unsigned m_idle = 0;
     bool m_finished = false;
+    std::exception_ptr m_failure;
 
     std::atomic<std::int64_t> m_listed{0};
     std::atomic<std::int64_t> m_read{0};
@@ -496,7 +500,22 @@ void Scan::report(const QString& startPath)
     m_progress(progress);
 }
 
+// A failure on any reader (memory, a callback that throws) ends the walk for all of them; run()
+// rethrows it once every reader has stopped.
 void Scan::work(Reader& reader, bool reports)
+{
+    try {
+        walk(reader, reports);
+    } catch (...) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_failure)
+            m_failure = std::current_exception();
+        m_finished = true;
+        m_wake.notify_all();
+    }
+}
+
+void Scan::walk(Reader& reader, bool reports)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -538,7 +557,11 @@ void Scan::work(Reader& reader, bool reports)
         // a small tree is read without starting any.
         if (m_helpers.size() + 1 < m_threads && m_queue.size() > m_idle + 1) {
             const std::size_t index = m_helpers.size() + 1;
-            m_helpers.emplace_back([this, index] { work(*m_readers[index], false); });
+            try {
+                m_helpers.emplace_back([this, index] { work(*m_readers[index], false); });
+            } catch (const std::system_error&) {
+                m_threads = static_cast<unsigned>(index);  // no more threads to be had: go on with those
+            }
         }
         lock.unlock();
         for (std::size_t i = 0; i < wake; ++i)
@@ -632,12 +655,27 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
         bounds.push_back(b);
     }
     bounds.push_back(blocks.size());
+    std::vector<std::exception_ptr> failures(parts);
     {
         std::vector<std::jthread> helpers;
-        for (std::size_t part = 1; part < parts; ++part)
-            helpers.emplace_back([&, part] { fill(bounds[part], bounds[part + 1]); });
+        std::size_t part = 1;
+        try {
+            for (; part < parts; ++part)
+                helpers.emplace_back([&, part] {
+                    try {
+                        fill(bounds[part], bounds[part + 1]);
+                    } catch (...) {
+                        failures[part] = std::current_exception();
+                    }
+                });
+        } catch (const std::system_error&) {
+            fill(bounds[part], bounds[parts]);  // no more threads to be had: the rest here
+        }
         fill(bounds[0], bounds[1]);
     }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     return rows;
 }
 
@@ -669,6 +707,8 @@ ScanResult Scan::run(const QString& startPath)
     m_helpers.reserve(m_threads - 1);
     work(*m_readers.front(), true);
     m_helpers.clear();  // joins them; none is started once the walk has finished
+    if (m_failure)
+        std::rethrow_exception(m_failure);
 
     std::vector<CatalogueEntry> rows = buildRows(start, result.TotalSize);
     result.DirCount = m_listed.load();

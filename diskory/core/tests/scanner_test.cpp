@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -569,6 +570,22 @@ TEST_F(ExampleTree, StopBeforeTheStartListsNothing)
     EXPECT_TRUE(result.Rows.empty());
     EXPECT_EQ(result.DirCount, 0);
     EXPECT_TRUE(result.Stopped);
+}
+
+TEST_F(ExampleTree, FailureOnAnyReaderEndsTheScanForAll)
+{
+    for (int i = 0; i < 64; ++i)
+        tree.folder(("many/f" + std::to_string(i) + "/g").c_str());
+    ScanInput input;
+    input.ScanPath = tree.root();
+    input.Threads = 8;
+    FolderScanner scanner(input);
+    scanner.setFolderObserver([](const QString& folder) {
+        if (folder == "many/f40/")
+            throw std::runtime_error("out of memory");
+    });
+    std::atomic<bool> stop{false};
+    EXPECT_THROW((void)scanner.run(stop), std::runtime_error);
 }
 
 TEST_F(ExampleTree, ProgressReportsListedFolders)

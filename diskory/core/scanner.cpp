@@ -37,8 +37,10 @@ constexpr unsigned MaxThreads = 64;
 // A folder read only for its size looks at the stop flag after this many entries, so a stop is
 // not held up by one huge folder.
 constexpr std::size_t StopCheckEntries = 4096;
-// Below this many rows per thread, making the rows on more threads costs more than it saves.
+// Below this many rows per thread, making the rows on more threads costs more than it saves; and
+// beyond eight threads the page faults of their new strings only queue up behind each other.
 constexpr std::size_t MinRowsPerThread = 4096;
+constexpr std::size_t MaxRowThreads = 8;
 // Relative paths longer than this are opened in pieces (the kernel refuses paths of PATH_MAX).
 constexpr std::size_t MaxPathPiece = PATH_MAX - 256;
 
@@ -611,9 +613,9 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
             if (record.folder != nullptr)
                 totalSize += folderSize(record);
 
-    // 2. The rows, made on the scan's threads, each taking a run of blocks of about equal size.
+    // 2. The rows, made on the scan's threads, each taking an equal run of them.
     std::vector<CatalogueEntry> rows(rowCount);
-    const auto fill = [&](std::size_t firstBlock, std::size_t lastBlock) {
+    const auto fill = [&](std::size_t firstRow, std::size_t lastRow) {
         // Equal size texts share one string: most rows of a big catalogue repeat a few hundred.
         QSet<QString> sizeTexts;
         const auto shared = [&](QString text) {
@@ -623,38 +625,32 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
             sizeTexts.insert(text);
             return text;
         };
-        for (std::size_t b = firstBlock; b < lastBlock; ++b) {
-            const Block& block = blocks[b];
-            const Listing& listing = *block.node->listing;
-            const bool topLevel = block.node->level == 1;
-            CatalogueEntry* row = rows.data() + block.firstRow;
-            for (const RowRecord& record : listing.rows) {
-                row->Caption = decodeFileName(std::string_view(listing.names.data() + record.nameOffset, record.nameLength));
-                row->Size = shared(SizeText(record.folder != nullptr ? folderSize(record) : record.size));
-                row->Path.reserve(1 + block.relative.size() + row->Caption.size());
-                row->Path += QLatin1Char('/');
-                row->Path += block.relative;
-                row->Path += row->Caption;
+        if (firstRow >= lastRow)
+            return;
+        // The block holding firstRow: the last one that starts at or before it.
+        auto block = std::upper_bound(blocks.begin(), blocks.end(), firstRow,
+                                      [](std::size_t row, const Block& b) { return row < b.firstRow; });
+        for (--block; firstRow < lastRow; ++block) {
+            const Listing& listing = *block->node->listing;
+            const bool topLevel = block->node->level == 1;
+            const std::size_t end = std::min(lastRow, block->firstRow + listing.rows.size());
+            for (; firstRow < end; ++firstRow) {
+                const RowRecord& record = listing.rows[firstRow - block->firstRow];
+                CatalogueEntry& row = rows[firstRow];
+                row.Caption = decodeFileName(std::string_view(listing.names.data() + record.nameOffset, record.nameLength));
+                row.Size = shared(SizeText(record.folder != nullptr ? folderSize(record) : record.size));
+                row.Path.reserve(1 + block->relative.size() + row.Caption.size());
+                row.Path += QLatin1Char('/');
+                row.Path += block->relative;
+                row.Path += row.Caption;
                 // Top-level folders are headlines of level 3 in both modes.
-                row->StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;
-                ++row;
+                row.StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;
             }
         }
     };
-    const std::size_t parts = std::min<std::size_t>(m_threads, std::max<std::size_t>(1, rowCount / MinRowsPerThread));
-    if (parts <= 1) {
-        fill(0, blocks.size());
-        return rows;
-    }
-    std::vector<std::size_t> bounds{0};
-    for (std::size_t part = 1; part < parts; ++part) {
-        const std::size_t wanted = rowCount * part / parts;
-        std::size_t b = bounds.back();
-        while (b < blocks.size() && blocks[b].firstRow < wanted)
-            ++b;
-        bounds.push_back(b);
-    }
-    bounds.push_back(blocks.size());
+    const std::size_t parts = std::min<std::size_t>({m_threads, MaxRowThreads,
+                                                     std::max<std::size_t>(1, rowCount / MinRowsPerThread)});
+    const auto bound = [&](std::size_t part) { return rowCount * part / parts; };
     std::vector<std::exception_ptr> failures(parts);
     {
         std::vector<std::jthread> helpers;
@@ -663,15 +659,15 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
             for (; part < parts; ++part)
                 helpers.emplace_back([&, part] {
                     try {
-                        fill(bounds[part], bounds[part + 1]);
+                        fill(bound(part), bound(part + 1));
                     } catch (...) {
                         failures[part] = std::current_exception();
                     }
                 });
         } catch (const std::system_error&) {
-            fill(bounds[part], bounds[parts]);  // no more threads to be had: the rest here
+            fill(bound(part), rowCount);  // no more threads to be had: the rest here
         }
-        fill(bounds[0], bounds[1]);
+        fill(0, bound(1));
     }
     for (const std::exception_ptr& failure : failures)
         if (failure)

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,6 +67,10 @@ public:
     // A file of `size` bytes (sparse: nothing is written).
     void file(const char* relative, std::int64_t size) const
     {
+        if (std::strchr(relative, '/') != nullptr) {
+            const std::string path(relative);
+            folder(path.substr(0, path.rfind('/')).c_str());
+        }
         const int fd = ::open(bytes(relative).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << relative;
         ASSERT_EQ(::ftruncate(fd, size), 0);
@@ -172,7 +177,10 @@ TEST_F(ExampleTree, FilesModeGivesFileRowsAndTopLevelHeadlines)
 
 TEST_F(ExampleTree, SameCatalogueWithOneThreadAndWithMany)
 {
-    // A wider tree, so several readers really share the work.
+    // A wider tree, so several readers really share the work, and enough rows for several
+    // threads to make them.
+    for (int i = 0; i < 9000; ++i)
+        tree.file(("W/wide/n" + std::to_string(i)).c_str(), i);
     for (int i = 0; i < 40; ++i) {
         const std::string folder = "W/f" + std::to_string(i);
         tree.folder((folder + "/g/h").c_str());

@@ -69,6 +69,7 @@ public:
         std::function<void(ListingResult)> finished;
     };
 
+    // Throws std::system_error when no thread can be started; nothing runs then.
     GenerateThread(std::uint32_t n, unsigned threads, Callbacks callbacks);
     GenerateThread(const GenerateThread&) = delete;
     GenerateThread& operator=(const GenerateThread&) = delete;

@@ -281,21 +281,33 @@ std::string resultsHeading(std::size_t count, std::uint32_t number, const std::t
 std::optional<SaveError> writeResults(int fd, const std::string& name, const PrimeStore& primes,
                                       std::uint32_t number, const std::tm& when, unsigned threads)
 {
-    if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
-    // The buffers come first, so that a lack of memory shows before a byte is written.
-    ParallelWriter writer(primes, threads);
-    const std::string heading = resultsHeading(primes.count(), number, when);
-    int error = 0;
-    if (!writeAll(fd, heading.data(), heading.size(), error))
-        return failure(name, error);
-    if (const int e = writer.run(fd); e != 0)
-        return failure(name, e);
-    return std::nullopt;
+    try {
+        if (threads == 0)
+            threads = std::max(1u, std::thread::hardware_concurrency());
+        // The buffers come first, so that a lack of memory shows before a byte is written; short of
+        // memory for one per thread, one thread's worth may still be had.
+        std::unique_ptr<ParallelWriter> writer;
+        try {
+            writer = std::make_unique<ParallelWriter>(primes, threads);
+        } catch (const std::bad_alloc&) {
+            writer = std::make_unique<ParallelWriter>(primes, 1);
+        }
+        const std::string heading = resultsHeading(primes.count(), number, when);
+        int error = 0;
+        if (!writeAll(fd, heading.data(), heading.size(), error))
+            return failure(name, error);
+        if (const int e = writer->run(fd); e != 0)
+            return failure(name, e);
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return failure(name, ENOMEM);
+    }
 }
 
-std::optional<SaveError> saveResultsFile(const std::string& path, const PrimeStore& primes,
-                                         std::uint32_t number, const std::tm& when, unsigned threads)
+namespace {
+
+std::optional<SaveError> saveAtomically(const std::string& path, const PrimeStore& primes, std::uint32_t number,
+                                        const std::tm& when, unsigned threads)
 {
     std::string target = path;
     struct stat st {};
@@ -366,6 +378,18 @@ std::optional<SaveError> saveResultsFile(const std::string& path, const PrimeSto
         ::close(dir);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SaveError> saveResultsFile(const std::string& path, const PrimeStore& primes,
+                                         std::uint32_t number, const std::tm& when, unsigned threads)
+{
+    try {
+        return saveAtomically(path, primes, number, when, threads);
+    } catch (const std::bad_alloc&) {
+        return failure(path, ENOMEM);
+    }
 }
 
 } // namespace vardel

@@ -35,6 +35,7 @@ struct SaveError {
 // Writes the whole file for primes, with number on the count line (the dialog's number, which may
 // differ from the store's bound), to the open descriptor fd; name is what messages call it.
 // threads formats rows in parallel (0: one per hardware thread); the bytes do not depend on it.
+// Neither function throws: a lack of memory, too, comes back as a SaveError.
 [[nodiscard]] std::optional<SaveError> writeResults(int fd, const std::string& name,
                                                     const PrimeStore& primes, std::uint32_t number,
                                                     const std::tm& when, unsigned threads = 0);

@@ -201,5 +201,42 @@ TEST_F(ResultsFile, AFailedWriteLeavesTheOldFileAsItWas)
     EXPECT_EQ(entries(), std::vector<std::string>{"keep.txt"});
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs in the death test's child: writes after all but the last few kilobytes of heap that the
+// address-space limit allows have been taken, so that no buffer can be had but a message still can.
+[[noreturn]] void writeUnderMemoryLimit(const PrimeStore& store)
+{
+    const int fd = ::open("/dev/null", O_WRONLY);
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (4u << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    static void* volatile taken = nullptr; // keeps the compiler from dropping the allocations
+    for (std::size_t size = 1u << 20; size >= (64u << 10); size /= 2) {
+        do
+            taken = std::malloc(size);
+        while (taken != nullptr);
+    }
+    const auto error = writeResults(fd, "/dev/null", store, 10000000, at(1998, 3, 9, 7, 5, 9), 4);
+    _exit(error && error->kind == SaveError::Kind::Write &&
+                  error->message == "Failed to write /dev/null: Cannot allocate memory"
+              ? 0
+              : 1);
+}
+
+TEST_F(ResultsFile, WithoutMemoryForItsBuffersTheWriteSaysSo)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+    const auto store = list(10000000);
+    EXPECT_EXIT(writeUnderMemoryLimit(*store), ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace vardel

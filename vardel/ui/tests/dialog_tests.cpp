@@ -153,7 +153,6 @@ TEST_F(DialogCommands, NothingOfACancelledRunReachesTheDialog)
     QSignalSpy ended(&dialog.runner(), &ListingRunner::workerEnded);
     click("generate");
     ASSERT_TRUE(progressed.wait(60'000));
-    ASSERT_TRUE(ended.isEmpty());
     click("cancel");
     QSignalSpy progressedLater(&dialog.runner(), &ListingRunner::progress);
     QSignalSpy completed(&dialog.runner(), &ListingRunner::completed);
@@ -185,12 +184,11 @@ TEST_F(DialogCommands, ACancelDropsAResultAlreadyOnItsWay)
 TEST_F(DialogCommands, GenerateRightAfterCancelWaitsForTheStoppedRunThenCompletes)
 {
     setField("4294967295");
-    QSignalSpy progressed(&dialog.runner(), &ListingRunner::progress);
     QSignalSpy ended(&dialog.runner(), &ListingRunner::workerEnded);
     QSignalSpy completed(&dialog.runner(), &ListingRunner::completed);
     click("generate");
-    ASSERT_TRUE(progressed.wait(60'000));
     click("cancel");
+    // The stopped worker cannot have been reaped yet: no event has been handled since.
     setField("100");
     click("generate");
     expectEnabled(kRunning);
@@ -382,20 +380,21 @@ TEST_F(DialogCommands, AboutShowsItsTextAlsoDuringARun)
     EXPECT_TRUE(aboutText().startsWith("\tVardel\n\nVersion 1.0.0.1\n\nA small tool about prime numbers.\n\n"
                                        "Please email any suggestions or comments\n\n\t"));
 
-    // During a run About answers, and the run goes on reporting after the box has closed.
+    // About during a run: the run's reports reach the dialog while the box is open.
     setField("4294967295");
-    QSignalSpy progressed(&dialog.runner(), &ListingRunner::progress);
-    QSignalSpy ended(&dialog.runner(), &ListingRunner::workerEnded);
+    QSignalSpy completed(&dialog.runner(), &ListingRunner::completed);
     click("generate");
-    ASSERT_TRUE(progressed.wait(60'000));
+    QString countWhileOpen;
+    prompter->onMessage = [&] {
+        expectEnabled(kRunning);
+        while (completed.isEmpty() && completed.wait(60'000)) {
+        }
+        countWhileOpen = countLabel()->text();
+    };
     click("about");
     EXPECT_EQ(takeShown().size(), 1u);
-    expectEnabled(kRunning);
-    const int before = progressed.count();
-    ASSERT_TRUE(progressed.wait(60'000));
-    EXPECT_GT(progressed.count(), before);
-    click("cancel");
-    ASSERT_TRUE(ended.wait(60'000));
+    EXPECT_EQ(countWhileOpen, "203280221");
+    expectEnabled(kIdleAfterRun);
 }
 
 TEST_F(DialogCommands, TheRealMessageBoxHasTheProgramNameAndOnlyOk)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -51,11 +52,17 @@ std::optional<SaveError> saveResults(const QString& path, std::shared_ptr<const 
     const std::string target = QFile::encodeName(path).toStdString();
     std::optional<SaveError> error;
     QEventLoop loop;
-    // The helper owns what it reads: the store is shared, the rest copied.
-    std::thread writer([&loop, &error, target, primes = std::move(primes), number, when] {
-        error = saveResultsFile(target, *primes, number, when);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    std::thread writer;
+    try {
+        // The helper owns what it reads: the store is shared, the rest copied.
+        writer = std::thread([&loop, &error, target, primes, number, when] {
+            error = saveResultsFile(target, *primes, number, when);
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: write here, with the window still for the while.
+        return saveResultsFile(target, *primes, number, when);
+    }
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     writer.join();
     return error;

@@ -144,16 +144,25 @@ ListingResult SieveRun::run()
     if (cancelled())
         return result;
 
-    // 5. Turn the per-block counts into ranks (primes before each block).
+    // 5. Turn the per-block counts into ranks (primes before each block), and note the block of every
+    //    PrimeStore::kSelectStep-th prime of the bitmap.
     enter(ListingPhase::Indexing);
     std::uint64_t total = 0;
+    for (std::uint64_t b = 0; b < blocks; ++b)
+        total += m_store->m_rank[b];
+    m_store->m_select.reset(new std::uint32_t[total / PrimeStore::kSelectStep + 2]);
+    total = 0;
+    std::uint64_t sample = 0;
     for (std::uint64_t b = 0; b < blocks; ++b) {
         const std::uint32_t here = m_store->m_rank[b];
         m_store->m_rank[b] = static_cast<std::uint32_t>(total);
         total += here;
+        for (; sample * PrimeStore::kSelectStep < total; ++sample)
+            m_store->m_select[sample] = static_cast<std::uint32_t>(b);
         if ((b & 0xFFFFF) == 0 && cancelled())
             return result;
     }
+    m_store->m_select[sample] = static_cast<std::uint32_t>(blocks - 1); // ends the last search range
     m_store->m_count = m_store->m_small + total;
 
     result.primes = std::shared_ptr<const PrimeStore>(std::move(m_store));

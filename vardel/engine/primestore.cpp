@@ -38,9 +38,11 @@ void PrimeStore::FreeBits::operator()(std::uint64_t* bits) const noexcept
 
 void PrimeStore::locate(std::size_t r, std::size_t& word, std::size_t& rank) const noexcept
 {
-    const std::size_t blocks = m_words / kWordsPerBlock;
-    // The last block whose rank is <= r holds row r: every later block starts past it.
-    const auto* it = std::upper_bound(m_rank.get(), m_rank.get() + blocks, static_cast<std::uint32_t>(r));
+    // The last block whose rank is <= r holds row r: every later block starts past it. It lies
+    // between the blocks of the samples on either side of r.
+    const std::size_t first = m_select[r / kSelectStep];
+    const std::size_t last = std::size_t{m_select[r / kSelectStep + 1]} + 1;
+    const auto* it = std::upper_bound(m_rank.get() + first, m_rank.get() + last, static_cast<std::uint32_t>(r));
     const std::size_t block = static_cast<std::size_t>(it - m_rank.get()) - 1;
     rank = m_rank[block];
     word = block * kWordsPerBlock;
@@ -68,7 +70,8 @@ std::uint32_t PrimeStore::prime(std::size_t k) const noexcept
 
 std::size_t PrimeStore::memoryBytes() const noexcept
 {
-    return m_words * sizeof(std::uint64_t) + m_words / kWordsPerBlock * sizeof(std::uint32_t);
+    const std::size_t samples = m_count > m_small ? (m_count - m_small) / kSelectStep + 2 : 0;
+    return m_words * sizeof(std::uint64_t) + (m_words / kWordsPerBlock + samples) * sizeof(std::uint32_t);
 }
 
 } // namespace vardel

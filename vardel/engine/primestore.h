@@ -33,8 +33,9 @@ public:
     // The number of primes held (the prime count P of the run).
     [[nodiscard]] std::size_t count() const noexcept { return m_count; }
 
-    // The prime in row k (0-based, ascending), for k < count(). A binary search over the rank index
-    // and a few popcounts: cheap enough for a list view to call for every visible row.
+    // The prime in row k (0-based, ascending), for k < count(). A short binary search over the part
+    // of the rank index that a sampled table points to, and a few popcounts: about 0.1 µs, cheap
+    // enough for a list view to call for every visible row.
     [[nodiscard]] std::uint32_t prime(std::size_t k) const noexcept;
 
     // Calls f(row, prime) for the rows first <= row < last in ascending order (last <= count()).
@@ -56,6 +57,7 @@ private:
         121, 127, 131, 133, 137, 139, 143, 149, 151, 157, 161, 163, 167, 169, 173, 179,
         181, 187, 191, 193, 197, 199, 203, 209, 211, 217, 221, 223, 227, 229, 233, 239};
     static constexpr std::size_t kWordsPerBlock = 8;
+    static constexpr std::size_t kSelectStep = 8192; // bitmap primes per entry of m_select
 
     // Uninitialised words for the bitmap, in huge pages where the system offers them: a bitmap of
     // 143 MB in 4 KiB pages costs tens of thousands of page faults. Throws std::bad_alloc.
@@ -72,7 +74,8 @@ private:
         void operator()(std::uint64_t* bits) const noexcept;
     };
     std::unique_ptr<std::uint64_t[], FreeBits> m_bits; // from allocateBits()
-    std::unique_ptr<std::uint32_t[]> m_rank; // primes of the bitmap before each block
+    std::unique_ptr<std::uint32_t[]> m_rank;   // primes of the bitmap before each block
+    std::unique_ptr<std::uint32_t[]> m_select; // the block of bitmap prime j * kSelectStep, then the last block
 };
 
 template <class F>

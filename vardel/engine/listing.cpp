@@ -74,8 +74,8 @@ ListingResult SieveRun::run()
     ListingResult result;
     result.bound = m_n;
 
-    // 1. Take the bitmap and the rank index. The bitmap is not cleared here: every byte is written
-    //    by the pre-sieve before anything reads it, and the kernel only touches pages it fills.
+    // 1. Take the bitmap and the rank index. The bitmap is not cleared: the pre-sieve writes every
+    //    byte before anything reads it, so each page is first touched by the thread that sieves it.
     enter(ListingPhase::Allocating);
     if (cancelled())
         return result;
@@ -118,6 +118,7 @@ ListingResult SieveRun::run()
     m_lastReport = Clock::now();
     {
         std::vector<std::jthread> helpers;
+        helpers.reserve(threads); // so that no helper is started and then lost to a failed growth
         for (unsigned t = 1; t < threads; ++t) {
             try {
                 {

@@ -101,14 +101,6 @@ private:
     int m_fd = -1;
 };
 
-struct linux_dirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
 struct DirNode;
 
 // One row of a listed folder, kept compact until the catalogue is built.
@@ -386,7 +378,7 @@ bool Scan::read(DirNode& node, Reader& reader)
     bool readable = fd.valid();
     std::size_t sinceStopCheck = 0;
     while (readable) {
-        const long bytes = ::syscall(SYS_getdents64, fd.get(), reader.direntBuffer.data(), reader.direntBuffer.size());
+        const ssize_t bytes = ::getdents64(fd.get(), reader.direntBuffer.data(), reader.direntBuffer.size());
         if (bytes == 0)
             break;
         if (bytes < 0) {
@@ -395,8 +387,8 @@ bool Scan::read(DirNode& node, Reader& reader)
             readable = false;  // counts as empty, as if it could not be opened
             break;
         }
-        for (long offset = 0; offset < bytes;) {
-            const auto* entry = reinterpret_cast<const linux_dirent64*>(reader.direntBuffer.data() + offset);
+        for (ssize_t offset = 0; offset < bytes;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(reader.direntBuffer.data() + offset);
             offset += entry->d_reclen;
             const char* name = entry->d_name;
             if (isSelfOrParent(name))

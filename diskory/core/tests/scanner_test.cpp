@@ -246,6 +246,36 @@ TEST(Scanner, SymbolicLinksAreEntriesOfTheirOwnAndNeverFollowed)
     EXPECT_EQ(viaLink.Rows[0].Path, "/loop");
 }
 
+TEST(Scanner, FolderSwappedForALinkWhileScanningIsNotFollowed)
+{
+    Tree outside;
+    outside.file("secret/deeper/big", 99999);
+    Tree tree;
+    tree.file("A/a", 10);
+    tree.file("A/S/s", 20);
+    tree.file("A/S/deeper/d", 30);
+    ScanInput input;
+    input.ScanPath = tree.root();
+    input.SearchDepth = 4;
+    input.Threads = 1;
+    FolderScanner scanner(input);
+    scanner.setFolderObserver([&](const QString& folder) {
+        // A/S was read as a folder; before its subfolder is opened, A/S becomes a link to a tree
+        // outside. The path to the subfolder now runs through the link, which must not lead there.
+        if (folder == "A/S/deeper/") {
+            ASSERT_EQ(::rename(tree.bytes("A/S").constData(), tree.bytes("moved").constData()), 0);
+            ASSERT_EQ(::symlink(outside.bytes("secret").constData(), tree.bytes("A/S").constData()), 0);
+        }
+    });
+    std::atomic<bool> stop{false};
+    const ScanResult result = scanner.run(stop);
+    EXPECT_EQ(rowsOf(result), (std::vector<Row>{
+                                  {"/A", 2, "30Byte", "A"},
+                                  {"/A/S", 6, "20Byte", "S"},
+                                  {"/A/S/deeper", 6, "0Byte", "deeper"},
+                              }));
+}
+
 TEST(Scanner, SizesAreSixtyFourBit)
 {
     Tree tree;

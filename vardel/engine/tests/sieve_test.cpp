@@ -1,4 +1,5 @@
 #include "vardel/engine/listing.h"
+#include "vardel/engine/testnumber.h"
 #include "naive.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,34 @@ TEST(Sieve, TheLargestBoundEndsAtTheLargest32BitPrime)
     EXPECT_EQ(store->prime(105097564), 2147483647u); // pi(2^31) = 105097565
     // Far less than the 4 bytes per number of a flag array, and less than a plain array of primes.
     EXPECT_LT(store->memoryBytes(), 160u * 1000 * 1000);
+
+    // Windows far beyond the naive method's reach, against trial division (every sieving prime is
+    // at work there): just below 2^31 and at the very top.
+    for (const std::uint64_t end : {std::uint64_t{1} << 31, std::uint64_t{4294967295u}}) {
+        const std::uint64_t start = end - 300000;
+        std::vector<std::uint32_t> expected;
+        for (std::uint64_t x = start; x < end; ++x)
+            if (smallestPrimeDivisor(static_cast<std::uint32_t>(x)) == x)
+                expected.push_back(static_cast<std::uint32_t>(x));
+        // The first row whose prime is at least v, by bisection over the rows.
+        const auto rowOf = [&](std::uint64_t v) {
+            std::size_t lo = 0;
+            std::size_t hi = store->count();
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (store->prime(mid) < v)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        };
+        const std::size_t first = rowOf(start);
+        const std::size_t last = rowOf(end);
+        std::vector<std::uint32_t> listed;
+        store->forEach(first, last, [&](std::size_t, std::uint32_t p) { listed.push_back(p); });
+        EXPECT_EQ(listed, expected) << end;
+    }
 }
 
 } // namespace

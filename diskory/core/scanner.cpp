@@ -154,7 +154,7 @@ struct Reader {
     std::vector<ScratchEntry> scratch;
     std::vector<DirNode*> found;  // subfolders to read, handed to the queue
     std::string path;
-    std::atomic<const DirNode*> current{nullptr};
+    std::atomic<const DirNode*> current{nullptr};  // the folder being read, or the last one read
 };
 
 bool isDotName(const char* name) { return name[0] == '.'; }
@@ -426,7 +426,6 @@ bool Scan::read(DirNode& node, Reader& reader)
         if (mayAbandon && sinceStopCheck >= StopCheckEntries) {
             sinceStopCheck = 0;
             if (m_stop.load(std::memory_order_relaxed)) {
-                reader.current.store(nullptr, std::memory_order_relaxed);
                 return false;
             }
         }
@@ -470,7 +469,6 @@ bool Scan::read(DirNode& node, Reader& reader)
         node.sum.fetch_add(sum, std::memory_order_relaxed);
         node.pending.fetch_add(static_cast<std::int32_t>(reader.found.size()), std::memory_order_relaxed);
     }
-    reader.current.store(nullptr, std::memory_order_relaxed);
     return true;
 }
 

@@ -642,6 +642,10 @@ TEST_F(ExampleTree, ProgressReportsListedFolders)
         EXPECT_GE(reports[i].FoldersListed, reports[i - 1].FoldersListed);
     EXPECT_LE(reports.back().FoldersListed, result.DirCount);
     EXPECT_EQ(result.DirCount, 5);
+    for (const ScanProgress& p : reports) {
+        EXPECT_TRUE(p.CurrentFolder.startsWith(tree.root() + "/")) << qPrintable(p.CurrentFolder);
+        EXPECT_TRUE(p.CurrentFolder.endsWith("/"));
+    }
 }
 
 } // namespace

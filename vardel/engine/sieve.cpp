@@ -12,20 +12,29 @@ namespace {
 
 constexpr std::uint32_t kPatternPeriod = 7 * 11 * 13 * 17 * 19; // bytes
 
-// The period plus one L1 piece, so that any piece is one memcpy from offset lo % period.
+// The period plus one L1 piece, so that any piece is one memcpy from offset lo % period. Built once
+// per process, prime by prime: each prime's own pattern repeats every p bytes, so the table is the
+// AND of five short patterns, with no division per byte (the process must start fast).
 const std::uint8_t* pattern()
 {
     static const std::unique_ptr<std::uint8_t[]> bytes = [] {
         const std::size_t size = kPatternPeriod + config::kL1Bytes;
         auto out = std::make_unique<std::uint8_t[]>(size);
-        for (std::size_t i = 0; i < size; ++i) {
-            std::uint8_t byte = 0;
-            for (int j = 0; j < 8; ++j) {
-                const std::uint64_t v = 30 * static_cast<std::uint64_t>(i % kPatternPeriod) + kResidue[j];
-                if (v % 7 && v % 11 && v % 13 && v % 17 && v % 19)
-                    byte |= static_cast<std::uint8_t>(1u << j);
+        std::memset(out.get(), 0xFF, size);
+        for (const std::uint32_t p : {7u, 11u, 13u, 17u, 19u}) {
+            std::uint8_t own[19] = {};
+            for (std::uint32_t i = 0; i < p; ++i) {
+                own[i] = 0xFF;
+                for (int j = 0; j < 8; ++j)
+                    if ((30 * i + kResidue[j]) % p == 0)
+                        own[i] = static_cast<std::uint8_t>(own[i] & ~(1u << j));
             }
-            out[i] = byte;
+            std::uint32_t k = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                out[i] &= own[k];
+                if (++k == p)
+                    k = 0;
+            }
         }
         return out;
     }();

@@ -3,6 +3,9 @@
 #include "diskory_commands.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -32,6 +35,14 @@ int main(int argc, char** argv)
     const bool needsGui = std::strcmp(command, "cover") == 0;
     if (needsGui && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Outside a desktop session there is no runtime folder, and the platform plugin warns on every
+    // start; a private one for this run keeps stderr for our own messages.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (needsGui && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/diskory-cli-XXXXXX"));
+        if (runtimeDir->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
     std::unique_ptr<QCoreApplication> app = needsGui ? std::make_unique<QGuiApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diskory-cli"));

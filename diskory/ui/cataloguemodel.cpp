@@ -2,7 +2,11 @@
 
 #include "diskory/ui/icons.h"
 
+#include <QThreadPool>
+
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace diskory {
 
@@ -15,6 +19,17 @@ int clampedRowCount(Catalogue::size_type count)
     return static_cast<int>(count < limit ? count : limit);
 }
 
+// Freeing a large catalogue's texts takes a while (about 20 ms per 100,000 rows); it is done on
+// a pool thread so that the window stays responsive when a scan or a load replaces the list.
+void disposeOf(Catalogue&& rows)
+{
+    constexpr Catalogue::size_type LargeCatalogue = 20000;
+    if (rows.count() < LargeCatalogue)
+        return;
+    auto doomed = std::make_shared<Catalogue>(std::move(rows));
+    QThreadPool::globalInstance()->start([doomed]() mutable { doomed.reset(); });
+}
+
 } // namespace
 
 CatalogueModel::CatalogueModel(QObject* parent) : QAbstractItemModel(parent)
@@ -24,17 +39,20 @@ CatalogueModel::CatalogueModel(QObject* parent) : QAbstractItemModel(parent)
 void CatalogueModel::replaceCatalogue(Catalogue catalogue)
 {
     beginResetModel();
-    m_catalogue = std::move(catalogue);
+    std::swap(m_catalogue, catalogue);
     endResetModel();
+    disposeOf(std::move(catalogue));
 }
 
 void CatalogueModel::clear()
 {
     if (m_catalogue.empty())
         return;
+    Catalogue old;
     beginResetModel();
-    m_catalogue.clear();
+    std::swap(m_catalogue, old);
     endResetModel();
+    disposeOf(std::move(old));
 }
 
 QModelIndex CatalogueModel::index(int row, int column, const QModelIndex& parent) const

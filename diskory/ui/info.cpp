@@ -19,7 +19,7 @@ QStringList TFormInfo::aboutLines()
         QStringLiteral("Written by the Diskory developers"),
         QStringLiteral("Written in 2026"),
         QStringLiteral("Made by the Diskory project"),
-        QStringLiteral("Home page: the help page, press F1"),
+        QStringLiteral("Home page: the help page diskory-help.html installed with the program"),
     };
 }
 
@@ -47,6 +47,15 @@ TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(135, 166, 137, 25);
     connect(Button1, &QPushButton::clicked, this, &TFormInfo::Button1Click);
+}
+
+void TFormInfo::showEvent(QShowEvent* event)
+{
+    // Centred on the screen, not over the main window.
+    const QWidget* anchor = parentWidget() != nullptr ? parentWidget() : this;
+    if (const QScreen* screen = anchor->screen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    QDialog::showEvent(event);
 }
 
 void TFormInfo::Button1Click()

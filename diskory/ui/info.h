@@ -23,6 +23,9 @@ public:
 public slots:
     void Button1Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* m_picture = nullptr;
     QPlainTextEdit* m_text = nullptr;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -296,8 +297,12 @@ TEST(MainWindow, AboutBoxAsDesigned)
     // About shows it modally; Close ends it.
     QTimer::singleShot(0, [&] {
         ASSERT_EQ(QApplication::activeModalWidget(), info);
+        // Centred on the screen, wherever the main window is.
+        const QPoint middle = info->screen()->availableGeometry().center();
+        EXPECT_LE((info->frameGeometry().center() - middle).manhattanLength(), 4);
         close->click();
     });
+    w.main->move(0, 0);
     w.button("SBtnAbout1")->click();
     EXPECT_FALSE(info->isVisible());
 }

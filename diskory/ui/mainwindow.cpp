@@ -144,6 +144,13 @@ bool TMainWindow::event(QEvent* event)
         setHint(tip);
         return true;
     }
+    // A window manager may frame the window some time after it is shown.
+    if (!m_outerSizesApplied && isVisible()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const bool handled = QMainWindow::event(event);
+        applyOuterSizes();
+        return handled;
+    }
     return QMainWindow::event(event);
 }
 

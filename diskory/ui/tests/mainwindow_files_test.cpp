@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,10 @@ TEST(WindowHelp, OpensTheProgramsOwnHelpPage)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.main.get()));
     QTest::keyClick(w.main->EditPath, Qt::Key_F1);
     EXPECT_EQ(catcher.urls.size(), 2u);
+    // In the list too, and only once.
+    w.main->ListView1->setFocus();
+    QTest::keyClick(w.main->ListView1, Qt::Key_F1);
+    EXPECT_EQ(catcher.urls.size(), 3u);
 }
 
 } // namespace

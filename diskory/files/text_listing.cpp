@@ -78,8 +78,7 @@ bool writeTextListing(QIODevice& device, const Catalogue& catalogue, const Catal
         out.endLine();
     };
 
-    out.raw(PlusLine);
-    out.endLine();
+    line(PlusLine);
     out.text(settings.CDName);
     out.endLine();
     line(PlusLine);

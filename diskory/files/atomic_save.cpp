@@ -41,6 +41,13 @@ std::optional<QString> saveAtomically(const QString& fileName, const std::functi
         file.cancelWriting();
         return saveError(fileName, reason);
     }
+    // The last buffered bytes go out only here. The commit does not notice when that write fails
+    // (a full disk), and would put a cut-off file in place of the old one.
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return saveError(fileName, reason);
+    }
     if (!file.commit())
         return saveError(fileName, file.errorString());
     return std::nullopt;

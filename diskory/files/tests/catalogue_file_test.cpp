@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <random>
 #include <unistd.h>
 
@@ -431,6 +434,30 @@ TEST(SaveAll, FailedSaveLeavesTheOldFile)
     EXPECT_EQ(test::readBytes(fileName), "old contents");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.dkx")})
         << "no temporary file is left behind";
+}
+
+TEST(SaveAll, AWriteThatFailsInTheLastBufferIsReported)
+{
+    // A full disk often shows only when the last buffered bytes go out, after every write call
+    // has returned success.
+    test::TempFolder folder;
+    const QString fileName = folder.path(QStringLiteral("keep.dkx"));
+    test::writeBytes(fileName, "old contents");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::optional<QString> error = saveAtomically(fileName, [](QIODevice& device) {
+        return device.write(QByteArray(1000, 'x')) == 1000;
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Cannot save ") + fileName)) << error->toStdString();
+    EXPECT_EQ(test::readBytes(fileName), "old contents");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.dkx")});
 }
 
 TEST(SaveAll, ReplacesAnExistingFileWhole)

@@ -145,8 +145,8 @@ bool TMainWindow::event(QEvent* event)
         return true;
     }
     // A window manager may frame the window some time after it is shown.
-    if (!m_outerSizesApplied && isVisible()
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_outerSizesApplied
+        && isVisible()) {
         const bool handled = QMainWindow::event(event);
         applyOuterSizes();
         return handled;
@@ -157,6 +157,7 @@ bool TMainWindow::event(QEvent* event)
 void TMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    m_closing = false;
     if (!m_outerSizesApplied)
         QTimer::singleShot(0, this, &TMainWindow::applyOuterSizes);
 }

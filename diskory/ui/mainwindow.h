@@ -138,6 +138,10 @@ private:
     void resizeColumns();
     void showFileError(const QString& text);
 
+    // First, so they are set before the members below make children (which sends events).
+    bool m_outerSizesApplied = false;
+    bool m_closing = false;
+
     CatalogueSettings m_settings;
     CatalogueModel* m_model = nullptr;
     std::unique_ptr<Prompter> m_prompter;
@@ -149,14 +153,12 @@ private:
     QString m_lastSaveName;
     int m_lastSaveType = 0;
 
-    bool m_outerSizesApplied = false;
     void deleteSelectedRows();
     // A click on the caption of a row that was already selected edits it in place, unless the
     // click turns out to be the first half of a double click.
     QTimer* m_clickEdit = nullptr;
     QPersistentModelIndex m_clickEditIndex;
     QPoint m_clickPressPos;
-    bool m_closing = false;
 
 public:
     // Controls, named as the rest of the program and the tests know them.

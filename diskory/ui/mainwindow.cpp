@@ -1,6 +1,5 @@
 #include "diskory/ui/mainwindow.h"
 
-#include "diskory/core/sizetext.h"
 #include "diskory/ui/cataloguemodel.h"
 #include "diskory/ui/icons.h"
 

@@ -117,6 +117,8 @@ QString TMainWindow::panelText(int panel) const
 void TMainWindow::setStatusText(const QString& text)
 {
     m_panels[0]->setText(text);
+    // The panel keeps its width, so a long message may be cut; the whole of it shows on hover.
+    m_panels[0]->setToolTip(text);
 }
 
 void TMainWindow::setHint(const QString& hint)

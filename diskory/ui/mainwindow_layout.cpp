@@ -35,7 +35,7 @@ protected:
     }
 };
 
-struct ButtonSpec {
+struct BarButton {
     QToolButton* TMainWindow::*member;
     const char* name;
     int left;
@@ -46,7 +46,7 @@ struct ButtonSpec {
 
 // Left edges as designed: the wider gaps after Stop, Save, Insert, Options and Help make the six
 // groups scan, files, editing, output and options, information, and Exit.
-const ButtonSpec buttonSpecs[] = {
+const BarButton barButtons[] = {
     {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick},
     {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", "Stop the process.", &TMainWindow::BtnStop1Click},
     {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", "Load a diskory-file.", &TMainWindow::BtnLoadClick},
@@ -69,21 +69,21 @@ constexpr int PictureSize = 23;
 
 void TMainWindow::buildButtonBar(QWidget* bar)
 {
-    for (const ButtonSpec& spec : buttonSpecs) {
+    for (const BarButton& entry : barButtons) {
         auto* button = new QToolButton(bar);
-        button->setObjectName(QLatin1String(spec.name));
+        button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);  // flat until the mouse is over it
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(spec.left, ButtonTop, ButtonSize, ButtonSize);
-        button->setIcon(namedIcon(QLatin1String(spec.icon)));
+        button->setGeometry(entry.left, ButtonTop, ButtonSize, ButtonSize);
+        button->setIcon(namedIcon(QLatin1String(entry.icon)));
         button->setIconSize(QSize(PictureSize, PictureSize));
-        const QString hint = QString::fromUtf8(spec.hint);
+        const QString hint = QString::fromUtf8(entry.hint);
         button->setToolTip(hint);
         button->setStatusTip(hint);
         button->setAccessibleName(hint);
         // A double click arrives as two clicks, so it runs the command twice.
-        connect(button, &QToolButton::clicked, this, spec.command);
-        this->*spec.member = button;
+        connect(button, &QToolButton::clicked, this, entry.command);
+        this->*entry.member = button;
     }
 }
 

@@ -242,6 +242,10 @@ TEST(MainWindow, StatusPanelsStartWithTheirTextsAndWidths)
     EXPECT_EQ(panel(0)->width(), 160);
     EXPECT_EQ(panel(1)->width(), 35);
     EXPECT_GT(panel(2)->width(), 200);
+    // A message wider than its panel keeps the panel's width and shows whole on hover.
+    main.setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
+    EXPECT_EQ(panel(0)->width(), 160);
+    EXPECT_EQ(panel(0)->toolTip(), QStringLiteral("Loaded diskory-file (intern format)."));
     // The hint panel takes the rest when the window grows.
     const int before = panel(2)->width();
     main.resize(main.width() + 100, main.height());

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <numeric>
-#include <optional>
+#include <stdexcept>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace diskory {
 namespace {
@@ -26,37 +29,46 @@ const QCollator& collator()
     return instance;
 }
 
-QString withoutHyphens(const QString& text)
+bool hasHyphens(const QString& text)
 {
-    if (!text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('\'')))
-        return text;
-    QString stripped;
-    stripped.reserve(text.size());
+    return text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('\''));
+}
+
+// The text with every '-' and '\'' removed, written into out (whose buffer is reused).
+void stripHyphens(const QString& text, QString& out)
+{
+    out.resize(text.size());
+    QChar* to = out.data();
+    qsizetype length = 0;
     for (QChar c : text)
         if (c != QLatin1Char('-') && c != QLatin1Char('\''))
-            stripped.append(c);
+            to[length++] = c;
+    out.truncate(length);
+}
+
+QString withoutHyphens(const QString& text)
+{
+    if (!hasHyphens(text))
+        return text;
+    QString stripped;
+    stripHyphens(text, stripped);
     return stripped;
 }
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
-// Precomputed key for one row's text. The key of the whole text is needed only where the keys
-// without hyphens tie, which is rare, so it is made only for those rows.
-struct TextKey {
-    QCollatorSortKey stripped;
-    const QString* text;
-};
-
 // Sorting a large catalogue is dominated by making the collation keys, so rows are split into
 // chunks that are keyed and sorted on their own threads and then merged. Stable sorts and merges
 // of neighbouring runs give exactly the order one stable sort would, whatever the thread count.
-constexpr std::size_t RowsPerSortThread = 50000;
-constexpr unsigned MaxSortThreads = 8;
+// Chunks of this size keep every processor busy on a catalogue of a hundred thousand rows while
+// each thread still has enough to do to pay for starting it.
+constexpr std::size_t RowsPerSortThread = 16384;
+constexpr unsigned MaxSortThreads = 16;
 
 unsigned sortThreads(std::size_t rows)
 {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::max<std::size_t>(1, rows / RowsPerSortThread);
+    const std::size_t wanted = std::max<std::size_t>(1, (rows + RowsPerSortThread - 1) / RowsPerSortThread);
     return static_cast<unsigned>(std::min<std::size_t>({wanted, hardware, MaxSortThreads}));
 }
 
@@ -92,78 +104,171 @@ void runTasks(std::size_t tasks, const Work& work)
             std::rethrow_exception(failure);
 }
 
+// One key per row in a single block, without a wrapper per key: each chunk of rows makes its own
+// keys and the block destroys exactly those that were made, also after a failure.
+template <typename Key>
+class KeyBlock {
+public:
+    KeyBlock(std::size_t count, std::vector<std::size_t> bounds)
+        : m_keys(std::allocator<Key>().allocate(count)), m_count(count), m_bounds(std::move(bounds)),
+          m_made(m_bounds.size() - 1, 0)
+    {
+    }
+    KeyBlock(const KeyBlock&) = delete;
+    KeyBlock& operator=(const KeyBlock&) = delete;
+    ~KeyBlock()
+    {
+        release();
+        std::allocator<Key>().deallocate(m_keys, m_count);
+    }
+
+    // Makes the keys of one chunk, in row order.
+    template <typename MakeKey>
+    void make(std::size_t chunk, MakeKey& makeKey)
+    {
+        for (std::size_t i = m_bounds[chunk]; i < m_bounds[chunk + 1]; ++i) {
+            std::construct_at(m_keys + i, makeKey(i));
+            ++m_made[chunk];
+        }
+    }
+
+    [[nodiscard]] const Key& operator[](std::size_t i) const { return m_keys[i]; }
+
+    // Destroys every key; freeing a million collation keys is worth spreading over the threads.
+    void release() noexcept
+    {
+        if constexpr (!std::is_trivially_destructible_v<Key>) {
+            try {
+                runTasks(m_made.size(), [&](std::size_t chunk) { destroyChunk(chunk); });
+            } catch (...) {
+                for (std::size_t chunk = 0; chunk < m_made.size(); ++chunk)
+                    destroyChunk(chunk);  // no thread to be had: on this one
+            }
+        }
+        std::fill(m_made.begin(), m_made.end(), 0);
+    }
+
+private:
+    void destroyChunk(std::size_t chunk) noexcept
+    {
+        std::destroy_n(m_keys + m_bounds[chunk], m_made[chunk]);
+        m_made[chunk] = 0;
+    }
+
+    Key* m_keys;
+    std::size_t m_count;
+    std::vector<std::size_t> m_bounds;
+    std::vector<std::size_t> m_made;
+};
+
 // Pieces below this size are merged by one thread: splitting them costs more than it saves.
 constexpr std::size_t MinMergePiece = 32768;
 
-// The order of rows by the keys that makeKeys(first, last, keys) writes for rows [first, last).
-// Each chunk is keyed and sorted on its own thread; neighbouring runs are then merged pairwise,
-// each merge split into independent pieces at matching points of its two runs.
-template <typename Key, typename MakeKeys, typename Less>
-std::vector<std::size_t> orderByKeys(const std::vector<CatalogueEntry>& rows, const MakeKeys& makeKeys,
-                                     const Less& less)
+// The order of rows [0, count) by their keys: element k is the row that goes k-th, rows whose keys
+// tie (less(a, b, ia, ib) false both ways) in their index order. keyMaker() gives each chunk its
+// own callable that makes the key of row i, so it may keep buffers between rows. Each chunk is
+// keyed and sorted on its own thread; neighbouring runs are then merged pairwise, each merge
+// split into independent pieces at matching points of its two runs. The keys are freed before
+// the order is returned.
+template <typename Index, typename Key, typename KeyMaker, typename Less>
+std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, const Less& less)
 {
-    const std::size_t count = rows.size();
-    std::vector<std::optional<Key>> keys(count);
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto byKey = [&](std::size_t a, std::size_t b) { return less(*keys[a], *keys[b]); };
-    const auto at = [](std::vector<std::size_t>& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (count > std::numeric_limits<Index>::max())
+        throw std::length_error("too many rows to sort");
+    std::vector<Index> order(count);
+    std::iota(order.begin(), order.end(), Index{0});
+    using Iterator = typename std::vector<Index>::iterator;
+    const auto at = [](std::vector<Index>& v, std::size_t i) -> Iterator {
+        return v.begin() + static_cast<std::ptrdiff_t>(i);
+    };
 
     const unsigned chunks = sortThreads(count);
     std::vector<std::size_t> bounds;
     for (unsigned i = 0; i <= chunks; ++i)
         bounds.push_back(count * i / chunks);
+    KeyBlock<Key> keys(count, bounds);
+    const auto byKey = [&](Index a, Index b) { return less(keys[a], keys[b], a, b); };
     runTasks(chunks, [&](std::size_t chunk) {
-        makeKeys(bounds[chunk], bounds[chunk + 1], keys);
+        auto makeKey = keyMaker();
+        keys.make(chunk, makeKey);
         std::stable_sort(at(order, bounds[chunk]), at(order, bounds[chunk + 1]), byKey);
     });
 
-    std::vector<std::size_t> merged(count);
-    while (bounds.size() > 2) {
-        struct Piece {
-            std::size_t left, leftEnd, right, rightEnd, out;
-        };
-        std::vector<Piece> pieces;
-        std::vector<std::size_t> nextBounds;
-        for (std::size_t run = 0; run + 1 < bounds.size(); run += 2) {
-            nextBounds.push_back(bounds[run]);
-            const std::size_t left = bounds[run];
-            const std::size_t mid = bounds[run + 1];
-            const std::size_t end = run + 2 < bounds.size() ? bounds[run + 2] : mid;
-            const std::size_t parts = std::clamp<std::size_t>((end - left) / MinMergePiece, 1, chunks);
-            // Piece k takes the left run from its k-th split point on, and the right run from the
-            // first element not less than that point, so equal elements keep left before right.
-            std::size_t previousLeft = left;
-            std::size_t previousRight = mid;
-            for (std::size_t k = 1; k <= parts; ++k) {
-                const std::size_t nextLeft = k == parts ? mid : left + (mid - left) * k / parts;
-                const std::size_t nextRight =
-                    k == parts ? end
-                               : static_cast<std::size_t>(
-                                     std::lower_bound(at(order, mid), at(order, end), order[nextLeft], byKey)
-                                     - order.begin());
-                pieces.push_back({previousLeft, nextLeft, previousRight, nextRight,
-                                  previousLeft + (previousRight - mid)});
-                previousLeft = nextLeft;
-                previousRight = nextRight;
+    if (bounds.size() > 2) {
+        std::vector<Index> merged(count);
+        while (bounds.size() > 2) {
+            struct Piece {
+                std::size_t left, leftEnd, right, rightEnd, out;
+            };
+            std::vector<Piece> pieces;
+            std::vector<std::size_t> nextBounds;
+            for (std::size_t run = 0; run + 1 < bounds.size(); run += 2) {
+                nextBounds.push_back(bounds[run]);
+                const std::size_t left = bounds[run];
+                const std::size_t mid = bounds[run + 1];
+                const std::size_t end = run + 2 < bounds.size() ? bounds[run + 2] : mid;
+                const std::size_t parts = std::clamp<std::size_t>((end - left) / MinMergePiece, 1, chunks);
+                // Piece k takes the left run from its k-th split point on, and the right run from
+                // the first element not less than that point, so equal elements keep left before
+                // right.
+                std::size_t previousLeft = left;
+                std::size_t previousRight = mid;
+                for (std::size_t k = 1; k <= parts; ++k) {
+                    const std::size_t nextLeft = k == parts ? mid : left + (mid - left) * k / parts;
+                    const std::size_t nextRight =
+                        k == parts ? end
+                                   : static_cast<std::size_t>(
+                                         std::lower_bound(at(order, mid), at(order, end), order[nextLeft], byKey)
+                                         - order.begin());
+                    pieces.push_back({previousLeft, nextLeft, previousRight, nextRight,
+                                      previousLeft + (previousRight - mid)});
+                    previousLeft = nextLeft;
+                    previousRight = nextRight;
+                }
             }
+            nextBounds.push_back(count);
+            runTasks(pieces.size(), [&](std::size_t i) {
+                const Piece& p = pieces[i];
+                std::merge(at(order, p.left), at(order, p.leftEnd), at(order, p.right), at(order, p.rightEnd),
+                           at(merged, p.out), byKey);
+            });
+            order.swap(merged);
+            bounds = std::move(nextBounds);
         }
-        nextBounds.push_back(count);
-        runTasks(pieces.size(), [&](std::size_t i) {
-            const Piece& p = pieces[i];
-            std::merge(at(order, p.left), at(order, p.leftEnd), at(order, p.right), at(order, p.rightEnd),
-                       at(merged, p.out), byKey);
-        });
-        order.swap(merged);
-        bounds = std::move(nextBounds);
     }
-
-    // Freeing a million collation keys is worth spreading too.
-    runTasks(chunks, [&](std::size_t chunk) {
-        for (std::size_t i = count * chunk / chunks; i < count * (chunk + 1) / chunks; ++i)
-            keys[i].reset();
-    });
+    keys.release();
     return order;
+}
+
+// The order of texts by compareTexts, each text written by textAt(i, out) when it is needed. The
+// key of a text is made without its hyphens; where two of those tie (rare: texts that differ only
+// in hyphens, or that the collation holds equal), both texts are made again to decide.
+template <typename Index, typename TextAt>
+std::vector<Index> orderByTexts(std::size_t count, const TextAt& textAt)
+{
+    return orderByKeys<Index, QCollatorSortKey>(
+        count,
+        [&] {
+            return [&, text = QString(), stripped = QString()](std::size_t i) mutable {
+                textAt(i, text);
+                const QCollator& c = collator();  // this thread's own
+                if (!hasHyphens(text))
+                    return c.sortKey(text);
+                stripHyphens(text, stripped);
+                return c.sortKey(stripped);
+            };
+        },
+        [&](const QCollatorSortKey& a, const QCollatorSortKey& b, Index ia, Index ib) {
+            if (int r = a.compare(b); r != 0)
+                return r < 0;
+            QString textA;
+            QString textB;
+            textAt(ia, textA);
+            textAt(ib, textB);
+            if (int r = collator().compare(textA, textB); r != 0)
+                return r < 0;
+            return textA.compare(textB) < 0;
+        });
 }
 
 } // namespace
@@ -249,48 +354,45 @@ void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column)
 
 void applyOrder(std::vector<CatalogueEntry>& rows, const std::vector<std::size_t>& order)
 {
-    std::vector<CatalogueEntry> sorted(rows.size());
+    // In place, one cycle of the permutation at a time, so a large catalogue is never held twice.
     const std::size_t count = rows.size();
-    const unsigned chunks = sortThreads(count);
-    runTasks(chunks, [&](std::size_t chunk) {
-        for (std::size_t i = count * chunk / chunks; i < count * (chunk + 1) / chunks; ++i)
-            sorted[i] = std::move(rows[order[i]]);
-    });
-    rows = std::move(sorted);
+    std::vector<bool> placed(count);
+    for (std::size_t start = 0; start < count; ++start) {
+        if (placed[start])
+            continue;
+        placed[start] = true;
+        if (order[start] == start)
+            continue;
+        CatalogueEntry first = std::move(rows[start]);
+        std::size_t to = start;
+        for (std::size_t from = order[to]; from != start; from = order[to]) {
+            rows[to] = std::move(rows[from]);
+            placed[from] = true;
+            to = from;
+        }
+        rows[to] = std::move(first);
+    }
 }
 
 std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, SortColumn column)
 {
-    if (column == SortColumn::Size) {
-        return orderByKeys<std::int64_t>(
-            rows,
-            [&](std::size_t first, std::size_t last, std::vector<std::optional<std::int64_t>>& keys) {
-                for (std::size_t i = first; i < last; ++i)
-                    keys[i] = sizeOrderNumber(rows[i].Size);
-            },
-            [](std::int64_t a, std::int64_t b) { return a > b; });
+    switch (column) {
+    case SortColumn::Size:
+        return orderByKeys<std::size_t, std::int64_t>(
+            rows.size(), [&] { return [&](std::size_t i) { return sizeOrderNumber(rows[i].Size); }; },
+            [](std::int64_t a, std::int64_t b, std::size_t, std::size_t) { return a > b; });
+    case SortColumn::Name:
+        return orderByTexts<std::size_t>(rows.size(),
+                                         [&](std::size_t i, QString& out) { out = rows[i].Caption; });
+    case SortColumn::Path:
+        break;
     }
+    return orderByTexts<std::size_t>(rows.size(), [&](std::size_t i, QString& out) { out = rows[i].Path; });
+}
 
-    const QString& (*textOf)(const CatalogueEntry&) =
-        column == SortColumn::Name ? [](const CatalogueEntry& row) -> const QString& { return row.Caption; }
-                                   : [](const CatalogueEntry& row) -> const QString& { return row.Path; };
-    return orderByKeys<TextKey>(
-        rows,
-        [&](std::size_t first, std::size_t last, std::vector<std::optional<TextKey>>& keys) {
-            const QCollator& c = collator();  // this thread's own
-            for (std::size_t i = first; i < last; ++i) {
-                const QString& text = textOf(rows[i]);
-                keys[i].emplace(TextKey{c.sortKey(withoutHyphens(text)), &text});
-            }
-        },
-        [](const TextKey& a, const TextKey& b) {
-            if (int r = a.stripped.compare(b.stripped); r != 0)
-                return r < 0;
-            // Equal without hyphens (rare): the whole texts decide, then the code points.
-            if (int r = collator().compare(*a.text, *b.text); r != 0)
-                return r < 0;
-            return a.text->compare(*b.text) < 0;
-        });
+std::vector<std::uint32_t> textOrder(std::size_t count, const TextSource& text)
+{
+    return orderByTexts<std::uint32_t>(count, text);
 }
 
 } // namespace diskory

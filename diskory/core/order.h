@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace diskory {
@@ -39,7 +40,15 @@ namespace diskory {
 void sortRows(std::vector<CatalogueEntry>& rows, SortColumn column);
 // The same order without moving the rows: element i is the old index of the row that goes i-th.
 [[nodiscard]] std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, SortColumn column);
-// Puts the rows in that order (order must be a permutation of the row indices).
+// Puts the rows in that order, in place (order must be a permutation of the row indices).
 void applyOrder(std::vector<CatalogueEntry>& rows, const std::vector<std::size_t>& order);
+
+// Texts that are not held anywhere yet, made on demand: text(index, out) puts the index-th text in
+// out. It is called on several threads at once, and more than once for some indices.
+using TextSource = std::function<void(std::size_t index, QString& out)>;
+// The order compareTexts gives the texts [0, count): element k is the index of the text that goes
+// k-th, texts that compare equal in index order. Lets a caller sort rows before making them.
+// Throws std::length_error from 2^32 texts on.
+[[nodiscard]] std::vector<std::uint32_t> textOrder(std::size_t count, const TextSource& text);
 
 } // namespace diskory

@@ -1,9 +1,9 @@
 #include "diskory/core/scanner.h"
 
+#include "diskory/core/order.h"
 #include "diskory/core/sizetext.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -195,6 +196,28 @@ QString relativeText(const DirNode& node)
         text += QLatin1Char('/');
     }
     return text;
+}
+
+// Appends a file name's bytes as decodeFileName gives them.
+void appendFileName(QString& out, std::string_view bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        out.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    else
+        out.append(decodeFileName(bytes));
+}
+
+// The last `length` characters of text as a string that shares text's buffer instead of copying
+// it: a row's caption is the end of its path, so it needs no memory of its own. As with any
+// shared string, changing either one gives it a buffer of its own first.
+QString sharedTail(const QString& text, qsizetype length)
+{
+    QString::DataPointer tail = text.data_ptr();  // holds a reference to the buffer
+    if (tail.d_ptr() == nullptr)
+        return text.right(length);  // not a buffer of its own (a literal): a copy is as cheap
+    tail.setBegin(tail.data() + (text.size() - length));
+    tail.size = length;
+    return QString(std::move(tail));
 }
 
 std::atomic<bool> openat2Missing{false};
@@ -603,36 +626,57 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
             if (record.folder != nullptr)
                 totalSize += folderSize(record);
 
-    // 2. The rows, made on the scan's threads, each taking an equal run of them.
+    // 2. The order by path, found from the tree before any row is made, so that the collation
+    //    keys and the rows are never in memory together. Rows are numbered in the walk's order.
+    const auto blockOf = [&](std::size_t row) {
+        return std::prev(std::upper_bound(blocks.begin(), blocks.end(), row,
+                                          [](std::size_t r, const Block& b) { return r < b.firstRow; }));
+    };
+    const auto nameOf = [](const Listing& listing, const RowRecord& record) {
+        return std::string_view(listing.names.data() + record.nameOffset, record.nameLength);
+    };
+    std::vector<std::uint32_t> place = textOrder(rowCount, [&](std::size_t row, QString& out) {
+        const Block& block = *blockOf(row);
+        const Listing& listing = *block.node->listing;
+        out.resize(0);
+        out += QLatin1Char('/');
+        out += block.relative;
+        appendFileName(out, nameOf(listing, listing.rows[row - block.firstRow]));
+    });
+    {
+        // From "the row that goes k-th" to "where row i goes", in place.
+        std::vector<std::uint32_t> order = std::move(place);
+        place.assign(rowCount, 0);
+        for (std::size_t k = 0; k < rowCount; ++k)
+            place[order[k]] = static_cast<std::uint32_t>(k);
+    }
+
+    // 3. The rows, made on the scan's threads, each taking an equal run of them in the walk's
+    //    order and putting each row in its place.
     std::vector<CatalogueEntry> rows(rowCount);
     const auto fill = [&](std::size_t firstRow, std::size_t lastRow) {
-        // Equal size texts share one string: most rows of a big catalogue repeat a few hundred.
-        QSet<QString> sizeTexts;
-        const auto shared = [&](QString text) {
-            const auto it = sizeTexts.constFind(text);
-            if (it != sizeTexts.constEnd())
-                return *it;
-            sizeTexts.insert(text);
-            return text;
-        };
         if (firstRow >= lastRow)
             return;
-        // The block holding firstRow: the last one that starts at or before it.
-        auto block = std::upper_bound(blocks.begin(), blocks.end(), firstRow,
-                                      [](std::size_t row, const Block& b) { return row < b.firstRow; });
-        for (--block; firstRow < lastRow; ++block) {
+        SharedSizeTexts sizeTexts;
+        QString name;
+        for (auto block = blockOf(firstRow); firstRow < lastRow; ++block) {
             const Listing& listing = *block->node->listing;
             const bool topLevel = block->node->level == 1;
+            const QString& relative = block->relative;
             const std::size_t end = std::min(lastRow, block->firstRow + listing.rows.size());
             for (; firstRow < end; ++firstRow) {
                 const RowRecord& record = listing.rows[firstRow - block->firstRow];
-                CatalogueEntry& row = rows[firstRow];
-                row.Caption = decodeFileName(std::string_view(listing.names.data() + record.nameOffset, record.nameLength));
-                row.Size = shared(SizeText(record.folder != nullptr ? folderSize(record) : record.size));
-                row.Path.reserve(1 + block->relative.size() + row.Caption.size());
-                row.Path += QLatin1Char('/');
-                row.Path += block->relative;
-                row.Path += row.Caption;
+                name.resize(0);
+                appendFileName(name, nameOf(listing, record));
+                QString path(1 + relative.size() + name.size(), Qt::Uninitialized);
+                QChar* to = path.data();
+                *to++ = QLatin1Char('/');
+                to = std::copy(relative.cbegin(), relative.cend(), to);
+                std::copy(name.cbegin(), name.cend(), to);
+                CatalogueEntry& row = rows[place[firstRow]];
+                row.Caption = sharedTail(path, name.size());
+                row.Path = std::move(path);
+                row.Size = sizeTexts(record.folder != nullptr ? folderSize(record) : record.size);
                 // Top-level folders are headlines of level 3 in both modes.
                 row.StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;
             }
@@ -699,9 +743,8 @@ ScanResult Scan::run(const QString& startPath)
     std::vector<CatalogueEntry> rows = buildRows(start, result.TotalSize);
     result.DirCount = m_listed.load();
     result.Stopped = m_stop.load();
-    m_readers.clear();  // the tree is no longer needed: free it before the sort
+    m_readers.clear();
     result.Rows = Catalogue(std::move(rows));
-    result.Rows.sort(SortColumn::Path);
     return result;
 }
 

@@ -24,4 +24,20 @@ QString SizeText(std::int64_t count)
     return QString::number(count) + QLatin1String("Byte");
 }
 
+QString SharedSizeTexts::operator()(std::int64_t count)
+{
+    QString* slot = nullptr;
+    if (count >= 0 && count <= 1024)
+        slot = &m_bytes[static_cast<std::size_t>(count)];
+    else if (count > 1024 && count <= 1048576)
+        slot = &m_kilobytes[static_cast<std::size_t>(divideHalfToEven(count, 1024))];
+    else if (count > 1048576)
+        slot = &m_others[divideHalfToEven(count, 1048576)];  // from 1 up
+    else
+        slot = &m_others[count];  // below 0: keys of their own
+    if (slot->isNull())
+        *slot = SizeText(count);
+    return *slot;
+}
+
 } // namespace diskory

@@ -9,16 +9,9 @@
 #include <QCommandLineParser>
 #include <QFile>
 
-#include <cstdio>
 
 namespace diskory::cli {
 namespace {
-
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "diskory-cli: %s\n", qUtf8Printable(message));
-    return 1;
-}
 
 } // namespace
 
@@ -27,31 +20,17 @@ int runConvert(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes a catalogue file (.dkx) as a catalogue file, an HTML page or a text listing."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE.dkx"), QStringLiteral("The catalogue file to read."));
     const QCommandLineOption formatOption(QStringLiteral("format"),
                                           QStringLiteral("The form to write: dkx, html or txt."),
                                           QStringLiteral("dkx|html|txt"));
-    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The file to write; standard output without it."),
-                                          QStringLiteral("FILE"));
+    const QCommandLineOption output =
+        outputOption(QStringLiteral("The file to write; standard output without it."), QStringLiteral("FILE"));
     parser.addOption(formatOption);
-    parser.addOption(outputOption);
-
-    QStringList commandLine = arguments;
-    commandLine.removeAt(1);  // the subcommand's name
-    if (!parser.parse(commandLine))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        // The usage line names the subcommand, which the parser does not know about.
-        QString help = parser.helpText();
-        help.replace(0, help.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: diskory-cli convert [options] FILE.dkx"));
-        std::fputs(qUtf8Printable(help), stdout);
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    parser.addOption(output);
+    if (const std::optional<int> status =
+            parseSubcommand(parser, arguments, QStringLiteral("convert [options] FILE.dkx")))
+        return *status;
 
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
@@ -71,8 +50,8 @@ int runConvert(const QStringList& arguments)
     result.loaded->settings.applyTo(settings);
     const Catalogue& catalogue = result.loaded->catalogue;
 
-    if (parser.isSet(outputOption)) {
-        if (const std::optional<QString> error = saveInFormat(*format, parser.value(outputOption), catalogue, settings))
+    if (parser.isSet(output)) {
+        if (const std::optional<QString> error = saveInFormat(*format, parser.value(output), catalogue, settings))
             return fail(*error);
         return 0;
     }

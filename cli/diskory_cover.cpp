@@ -9,16 +9,10 @@
 #include <QCommandLineParser>
 #include <QIODevice>
 
-#include <cstdio>
 
 namespace diskory::cli {
 
 namespace {
-
-void fail(const QString& message)
-{
-    std::fprintf(stderr, "diskory-cli cover: %s\n", message.toLocal8Bit().constData());
-}
 
 // A whole number from 1 to 8; anything else (letters, "-5", "3.5") is refused.
 bool parseColumns(const QString& text, int& columns)
@@ -39,7 +33,6 @@ int runCover(const QStringList& arguments)
     parser.setApplicationDescription(
         QStringLiteral("Writes the CD cover of a catalogue file as a PDF page: A4 landscape, the cover at "
                        "true size, the rows in the default print fonts."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption columnsOption(QStringLiteral("columns"),
                                            QStringLiteral("Number of row columns, 1 to 8 (default 3)."),
                                            QStringLiteral("N"), QString::number(DefaultColumnCount));
@@ -47,52 +40,32 @@ int runCover(const QStringList& arguments)
                                           QStringLiteral("CD name for the spines and the title, in place "
                                                          "of the one stored in the file."),
                                           QStringLiteral("TEXT"));
-    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The PDF file to write."), QStringLiteral("FILE.pdf"));
+    const QCommandLineOption pdfOption = outputOption(QStringLiteral("The PDF file to write."), QStringLiteral("FILE.pdf"));
     parser.addOption(columnsOption);
     parser.addOption(cdNameOption);
-    parser.addOption(outputOption);
+    parser.addOption(pdfOption);
     parser.addPositionalArgument(QStringLiteral("FILE.dkx"), QStringLiteral("The catalogue file."));
 
-    // arguments holds the program, then "cover", then the subcommand's own arguments.
-    QStringList own = arguments;
-    if (own.size() > 1)
-        own.removeAt(1);
-    if (!parser.parse(own)) {
-        fail(parser.errorText());
-        return 2;
-    }
-    if (parser.isSet(helpOption)) {
-        std::fputs(parser.helpText().replace(QStringLiteral("[options] FILE.dkx"),
-                                             QStringLiteral("cover [options] FILE.dkx"))
-                       .toLocal8Bit()
-                       .constData(),
-                   stdout);
-        return 0;
-    }
+    if (const std::optional<int> status =
+            parseSubcommand(parser, arguments, QStringLiteral("cover [options] FILE.dkx")))
+        return *status;
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        fail(files.isEmpty() ? QStringLiteral("no catalogue file given")
-                             : QStringLiteral("one catalogue file only, not %1").arg(files.size()));
-        return 2;
-    }
+    if (files.size() != 1)
+        return fail(files.isEmpty() ? QStringLiteral("no catalogue file given")
+                                    : QStringLiteral("one catalogue file only, not %1").arg(files.size()),
+                    BadUsage);
     int columns = DefaultColumnCount;
-    if (!parseColumns(parser.value(columnsOption), columns)) {
-        fail(QStringLiteral("--columns must be a whole number from 1 to 8, not \"%1\"")
-                 .arg(parser.value(columnsOption)));
-        return 2;
-    }
-    const QString output = parser.value(outputOption);
-    if (output.isEmpty()) {
-        fail(QStringLiteral("no output file given (-o FILE.pdf)"));
-        return 2;
-    }
+    if (!parseColumns(parser.value(columnsOption), columns))
+        return fail(QStringLiteral("--columns must be a whole number from 1 to 8, not \"%1\"")
+                        .arg(parser.value(columnsOption)),
+                    BadUsage);
+    const QString output = parser.value(pdfOption);
+    if (output.isEmpty())
+        return fail(QStringLiteral("no output file given (-o FILE.pdf)"), BadUsage);
 
     LoadResult result = LoadAll(files.front());
-    if (!result) {
-        fail(result.error);
-        return 1;
-    }
+    if (!result)
+        return fail(result.error);
     const LoadedCatalogue& loaded = *result.loaded;
     const QString cdName = parser.isSet(cdNameOption) ? parser.value(cdNameOption) : loaded.settings.CDName;
     const PrintFonts fonts = DefaultPrintFonts();
@@ -102,10 +75,8 @@ int runCover(const QStringList& arguments)
         pageStarted = WriteCoverPdf(device, loaded.catalogue, cdName, columns, fonts);
         return pageStarted;
     });
-    if (error) {
-        fail(pageStarted ? *error : saveError(output, QStringLiteral("The PDF page could not be started")));
-        return 1;
-    }
+    if (error)
+        return fail(pageStarted ? *error : saveError(output, QStringLiteral("The PDF page could not be started")));
     return 0;
 }
 

@@ -21,12 +21,6 @@
 namespace diskory::cli {
 namespace {
 
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "diskory-cli: %s\n", qUtf8Printable(message));
-    return 1;
-}
-
 // A whole number in [low, high] or nothing; "-5" and "2x" are bad numbers, not options.
 std::optional<int> numberIn(const QString& text, int low, int high)
 {
@@ -80,8 +74,6 @@ int runScan(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Scans a folder tree into a catalogue, as the window's Start button does, and writes it as a catalogue "
         "file (.dkx), an HTML page or a text listing."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The folder to scan."));
     const QCommandLineOption depthOption(QStringLiteral("depth"),
                                          QStringLiteral("Levels of folders to list, 1 to 100 (default 2)."),
@@ -100,26 +92,13 @@ int runScan(const QStringList& arguments)
         QStringLiteral("threads"),
         QStringLiteral("Folders read at once, 1 to 64 (default one per processor); 1 reads them one at a time."),
         QStringLiteral("K"));
-    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("The file to write; standard output without it."),
-                                          QStringLiteral("FILE"));
+    const QCommandLineOption output =
+        outputOption(QStringLiteral("The file to write; standard output without it."), QStringLiteral("FILE"));
     for (const QCommandLineOption* option :
-         {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption, &threadsOption, &outputOption})
+         {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption, &threadsOption, &output})
         parser.addOption(*option);
-
-    QStringList commandLine = arguments;
-    commandLine.removeAt(1);  // the subcommand's name
-    if (!parser.parse(commandLine))
-        return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        // The usage line names the subcommand, which the parser does not know about.
-        QString help = parser.helpText();
-        help.replace(0, help.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: diskory-cli scan [options] DIR"));
-        std::fputs(qUtf8Printable(help), stdout);
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("scan [options] DIR")))
+        return *status;
 
     const QStringList folders = parser.positionalArguments();
     if (folders.size() != 1)
@@ -174,9 +153,9 @@ int runScan(const QStringList& arguments)
     settings.TotalSize = result.TotalSize;
     settings.DirCount = result.DirCount;
 
-    if (parser.isSet(outputOption)) {
+    if (parser.isSet(output)) {
         if (const std::optional<QString> error =
-                saveInFormat(*format, parser.value(outputOption), result.Rows, settings))
+                saveInFormat(*format, parser.value(output), result.Rows, settings))
             return fail(*error);
         return 0;
     }

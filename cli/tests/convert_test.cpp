@@ -2,12 +2,12 @@
 
 #include "diskory/files/catalogue_file.h"
 #include "diskory/files/html_page.h"
+#include "process_run.h"
 #include "qt_printers.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,19 +15,9 @@
 namespace diskory {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList& arguments)
+ProcessRun cli(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(DISKORY_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return runProcess(QStringLiteral(DISKORY_CLI), arguments);
 }
 
 QByteArray readBytes(const QString& fileName)
@@ -81,17 +71,17 @@ TEST_F(Convert, EachFormatToAFileAndToStandardOutput)
     for (const auto& [format, expected] : {std::pair{"dkx", expectedCatalogue}, std::pair{"html", expectedPage}}) {
         SCOPED_TRACE(format);
         const QString out = path("out");
-        const CliRun toFile = cli({QStringLiteral("convert"), input(), QStringLiteral("--format"),
+        const ProcessRun toFile = cli({QStringLiteral("convert"), input(), QStringLiteral("--format"),
                                 QString::fromLatin1(format), QStringLiteral("-o"), out});
         EXPECT_EQ(toFile.status, 0) << toFile.err.toStdString();
         EXPECT_EQ(readBytes(out), expected);
-        const CliRun toStdout = cli({QStringLiteral("convert"), input(), QStringLiteral("--format"), QString::fromLatin1(format)});
+        const ProcessRun toStdout = cli({QStringLiteral("convert"), input(), QStringLiteral("--format"), QString::fromLatin1(format)});
         EXPECT_EQ(toStdout.status, 0) << toStdout.err.toStdString();
         EXPECT_EQ(toStdout.out, expected);
     }
     EXPECT_TRUE(expectedCatalogue.contains("\r\n6\r\na.txt\r\n")) << "kind code 70000 is written back as 6";
 
-    const CliRun text = cli({QStringLiteral("convert"), input(), QStringLiteral("--format=txt")});
+    const ProcessRun text = cli({QStringLiteral("convert"), input(), QStringLiteral("--format=txt")});
     EXPECT_EQ(text.status, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.startsWith(QByteArray(80, '+') + "\r\nMyCD\r\n")) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains("\r\nSize            : 3KB\r\n"));
@@ -122,7 +112,7 @@ TEST_F(Convert, RefusedConversionWritesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run = cli(QStringList{QStringLiteral("convert")} + c.arguments);
+        const ProcessRun run = cli(QStringList{QStringLiteral("convert")} + c.arguments);
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(run.err.startsWith("diskory-cli: ")) << run.err.toStdString();
@@ -136,7 +126,7 @@ TEST_F(Convert, RefusedConversionWritesNothing)
 
 TEST_F(Convert, Help)
 {
-    const CliRun run = cli({QStringLiteral("convert"), QStringLiteral("--help")});
+    const ProcessRun run = cli({QStringLiteral("convert"), QStringLiteral("--help")});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.startsWith("Usage: diskory-cli convert [options] FILE.dkx\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("--format <dkx|html|txt>"));

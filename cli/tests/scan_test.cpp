@@ -2,12 +2,12 @@
 
 #include "diskory/core/scanner.h"
 #include "diskory/files/catalogue_file.h"
+#include "process_run.h"
 #include "qt_printers.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,19 +15,9 @@
 namespace diskory {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList& arguments)
+ProcessRun cli(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(DISKORY_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return runProcess(QStringLiteral(DISKORY_CLI), arguments);
 }
 
 class Scan : public ::testing::Test {
@@ -51,7 +41,7 @@ protected:
 
 TEST_F(Scan, WritesWhatTheScannerFindsWithTheFolderAsGiven)
 {
-    const CliRun run = cli({"scan", path("tree"), "--files", "--depth", "3", "--cd-name", "Backup",
+    const ProcessRun run = cli({"scan", path("tree"), "--files", "--depth", "3", "--cd-name", "Backup",
                             "--headline", "Inhalt von ", "--format", "dkx", "-o", path("out.dkx")});
     ASSERT_EQ(run.status, 0) << run.err.constData();
     EXPECT_TRUE(run.out.isEmpty());
@@ -77,7 +67,7 @@ TEST_F(Scan, WritesWhatTheScannerFindsWithTheFolderAsGiven)
 
     // Standard output gets the same bytes, whatever the number of threads.
     for (const char* threads : {"1", "8"}) {
-        const CliRun out = cli({"scan", path("tree"), "--files", "--depth", "3", "--cd-name", "Backup",
+        const ProcessRun out = cli({"scan", path("tree"), "--files", "--depth", "3", "--cd-name", "Backup",
                                 "--headline", "Inhalt von ", "--threads", threads});
         EXPECT_EQ(out.status, 0);
         EXPECT_EQ(out.out, expected) << threads;
@@ -101,7 +91,7 @@ TEST_F(Scan, RefusesWhatItCannotScanAndWritesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const CliRun run = cli(c.arguments);
+        const ProcessRun run = cli(c.arguments);
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(run.err.contains(c.error)) << run.err.constData();
         EXPECT_FALSE(QFile::exists(path("out.htm")));
@@ -110,7 +100,7 @@ TEST_F(Scan, RefusesWhatItCannotScanAndWritesNothing)
 
 TEST_F(Scan, HtmlPageEscapesNamesFromTheTree)
 {
-    const CliRun run = cli({"scan", path("tree"), "--format", "html"});
+    const ProcessRun run = cli({"scan", path("tree"), "--format", "html"});
     ASSERT_EQ(run.status, 0) << run.err.constData();
     EXPECT_TRUE(run.out.contains("B &amp; &lt;C&gt;"));
     EXPECT_FALSE(run.out.contains("<C>"));

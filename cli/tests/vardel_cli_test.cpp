@@ -1,9 +1,9 @@
 // vardel-cli, run as a user runs it.
 
+#include "process_run.h"
 #include "qt_printers.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -11,19 +11,9 @@
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun vardelCli(const QStringList& arguments)
+ProcessRun vardelCli(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VARDEL_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return runProcess(QStringLiteral(VARDEL_CLI), arguments);
 }
 
 TEST(VardelCli, PrintsOneLinePerCommand)
@@ -44,7 +34,7 @@ TEST(VardelCli, PrintsOneLinePerCommand)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const CliRun run = vardelCli(c.arguments);
+        const ProcessRun run = vardelCli(c.arguments);
         EXPECT_EQ(run.status, 0) << run.err.constData();
         EXPECT_EQ(run.out, QByteArray(c.out));
         EXPECT_TRUE(run.err.isEmpty());
@@ -69,14 +59,14 @@ TEST(VardelCli, RefusesBadNumbersWithTheDialogsMessages)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const CliRun run = vardelCli(c.arguments);
+        const ProcessRun run = vardelCli(c.arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, QByteArray(c.err));
         EXPECT_TRUE(run.out.isEmpty());
     }
     for (const QStringList& usage : {QStringList{}, {"count"}, {"count", "5", "6"}, {"sum", "5"}, {"test", "5", "-o", "f"}}) {
         SCOPED_TRACE(usage.join(' ').toStdString());
-        const CliRun run = vardelCli(usage);
+        const ProcessRun run = vardelCli(usage);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.err.contains("--help"));
     }
@@ -86,7 +76,7 @@ TEST(VardelCli, ListWritesTheResultsFileToStandardOutputOrToAFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const CliRun shown = vardelCli({"list", "10"});
+    const ProcessRun shown = vardelCli({"list", "10"});
     ASSERT_EQ(shown.status, 0) << shown.err.constData();
     const QRegularExpression file(QStringLiteral("^\t\t\tVardel\r\n\r\n\r\n\t\tSaved on \\d{1,2}/\\d{1,2}/\\d\\d "
                                                  "\\d{1,2}:\\d\\d:\\d\\d\r\n\r\n4 Prime Numbers upto 10\r\n\r\n"
@@ -94,7 +84,7 @@ TEST(VardelCli, ListWritesTheResultsFileToStandardOutputOrToAFile)
     EXPECT_TRUE(file.match(QString::fromLatin1(shown.out)).hasMatch()) << shown.out.constData();
 
     const QString path = dir.filePath(QStringLiteral("p.txt"));
-    const CliRun saved = vardelCli({"list", "10", "--threads", "2", "-o", path});
+    const ProcessRun saved = vardelCli({"list", "10", "--threads", "2", "-o", path});
     ASSERT_EQ(saved.status, 0) << saved.err.constData();
     EXPECT_TRUE(saved.out.isEmpty());
     QFile written(path);
@@ -106,16 +96,16 @@ TEST(VardelCli, AFailedListNamesTheFileAndLeavesNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const CliRun full = vardelCli({"list", "1000", "-o", "/dev/full"});
+    const ProcessRun full = vardelCli({"list", "1000", "-o", "/dev/full"});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, QByteArray("Disk full while accessing /dev/full.\n"));
 
     const QString missing = dir.filePath(QStringLiteral("none/p.txt"));
-    const CliRun open = vardelCli({"list", "1000", "-o", missing});
+    const ProcessRun open = vardelCli({"list", "1000", "-o", missing});
     EXPECT_EQ(open.status, 1);
     EXPECT_EQ(open.err, ("Failed to open " + missing + "\n").toUtf8());
 
-    const CliRun refused = vardelCli({"list", "1", "-o", dir.filePath(QStringLiteral("p.txt"))});
+    const ProcessRun refused = vardelCli({"list", "1", "-o", dir.filePath(QStringLiteral("p.txt"))});
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.txt"))));
 }

@@ -1,10 +1,13 @@
 #include "diskory/core/order.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QLocale>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -165,8 +168,8 @@ private:
 constexpr std::size_t MinMergePiece = 32768;
 
 // The order of rows [0, count) by their keys: element k is the row that goes k-th, rows whose keys
-// tie (less(a, b, ia, ib) false both ways) in their index order. keyMaker() gives each chunk its
-// own callable that makes the key of row i, so it may keep buffers between rows. Each chunk is
+// tie (less(a, b, ia, ib) false both ways) in their index order. keyMaker(chunk) gives each chunk
+// its own callable that makes the key of row i, so it may keep buffers between rows. Each chunk is
 // keyed and sorted on its own thread; neighbouring runs are then merged pairwise, each merge
 // split into independent pieces at matching points of its two runs. The keys are freed before
 // the order is returned.
@@ -189,7 +192,7 @@ std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, cons
     KeyBlock<Key> keys(count, bounds);
     const auto byKey = [&](Index a, Index b) { return less(keys[a], keys[b], a, b); };
     runTasks(chunks, [&](std::size_t chunk) {
-        auto makeKey = keyMaker();
+        auto makeKey = keyMaker(chunk);
         keys.make(chunk, makeKey);
         std::stable_sort(at(order, bounds[chunk]), at(order, bounds[chunk + 1]), byKey);
     });
@@ -240,34 +243,146 @@ std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, cons
     return order;
 }
 
+// ICU's collator for the same locale and with the same settings as collator(), so that its keys
+// order texts exactly as collator().compare does. Its keys are plain bytes, so a large sort keeps
+// them in a few large blocks and compares them with strcmp, where a QCollatorSortKey costs two
+// allocations per text and more memory than the rows being sorted. One per thread.
+class ByteKeyCollator {
+public:
+    ByteKeyCollator()
+    {
+        QByteArray name = userLocale().bcp47Name().toLatin1();
+        name.replace('-', '_');
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open(name.constData(), &status);
+        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status)) {
+            if (m_collator != nullptr)
+                ucol_close(m_collator);
+            m_collator = nullptr;
+        }
+    }
+    ByteKeyCollator(const ByteKeyCollator&) = delete;
+    ByteKeyCollator& operator=(const ByteKeyCollator&) = delete;
+    ~ByteKeyCollator()
+    {
+        if (m_collator != nullptr)
+            ucol_close(m_collator);
+    }
+
+    [[nodiscard]] bool valid() const noexcept { return m_collator != nullptr; }
+
+    // Writes the key of text, ending in a 0 byte, to out if it fits in room bytes; returns its
+    // size either way.
+    std::size_t write(QStringView text, std::uint8_t* out, std::size_t room) const
+    {
+        const int size = ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(text.utf16()),
+                                         static_cast<int32_t>(text.size()), out,
+                                         static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)));
+        return static_cast<std::size_t>(std::max(size, 0));
+    }
+
+    static const ByteKeyCollator& forThisThread()
+    {
+        thread_local const ByteKeyCollator instance;
+        return instance;
+    }
+
+private:
+    UCollator* m_collator = nullptr;
+};
+
+// One chunk's keys, one after the other in blocks of a megabyte or more that never move, so a
+// key is a pointer and the chunk's keys are freed at once.
+class KeyArena {
+public:
+    // The key of text, kept in the arena.
+    const std::uint8_t* add(const ByteKeyCollator& collator, QStringView text)
+    {
+        // Room for any key of a text of this length in the common scripts; a longer one is
+        // written again where it fits.
+        const std::size_t likely = 64 + 4 * static_cast<std::size_t>(text.size());
+        if (m_room < likely)
+            newBlock(likely);
+        std::size_t size = collator.write(text, m_free, m_room);
+        if (size > m_room) {
+            newBlock(size);
+            size = collator.write(text, m_free, m_room);
+        }
+        if (size == 0) {  // ICU could not make it: the empty key
+            *m_free = 0;
+            size = 1;
+        }
+        const std::uint8_t* key = m_free;
+        m_free += size;
+        m_room -= size;
+        return key;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 20;
+
+    void newBlock(std::size_t atLeast)
+    {
+        const std::size_t size = std::max(BlockSize, atLeast);
+        m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
+        m_free = m_blocks.back().get();
+        m_room = size;
+    }
+
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
+    std::uint8_t* m_free = nullptr;
+    std::size_t m_room = 0;
+};
+
 // The order of texts by compareTexts, each text written by textAt(i, out) when it is needed. The
 // key of a text is made without its hyphens; where two of those tie (rare: texts that differ only
 // in hyphens, or that the collation holds equal), both texts are made again to decide.
 template <typename Index, typename TextAt>
 std::vector<Index> orderByTexts(std::size_t count, const TextAt& textAt)
 {
-    return orderByKeys<Index, QCollatorSortKey>(
-        count,
-        [&] {
-            return [&, text = QString(), stripped = QString()](std::size_t i) mutable {
-                textAt(i, text);
-                const QCollator& c = collator();  // this thread's own
-                if (!hasHyphens(text))
-                    return c.sortKey(text);
-                stripHyphens(text, stripped);
-                return c.sortKey(stripped);
-            };
-        },
-        [&](const QCollatorSortKey& a, const QCollatorSortKey& b, Index ia, Index ib) {
-            if (int r = a.compare(b); r != 0)
-                return r < 0;
+    const auto tieBreak = [&](Index ia, Index ib) {
+        QString textA;
+        QString textB;
+        textAt(ia, textA);
+        textAt(ib, textB);
+        if (int r = collator().compare(textA, textB); r != 0)
+            return r < 0;
+        return textA.compare(textB) < 0;
+    };
+    if (!ByteKeyCollator::forThisThread().valid()) {
+        // No collator to be had for the locale: compareTexts itself, pair by pair.
+        std::vector<Index> order(count);
+        std::iota(order.begin(), order.end(), Index{0});
+        std::stable_sort(order.begin(), order.end(), [&](Index a, Index b) {
             QString textA;
             QString textB;
-            textAt(ia, textA);
-            textAt(ib, textB);
-            if (int r = collator().compare(textA, textB); r != 0)
+            textAt(a, textA);
+            textAt(b, textB);
+            return compareTexts(textA, textB) < 0;
+        });
+        return order;
+    }
+    std::vector<KeyArena> arenas(sortThreads(count));  // one per chunk of orderByKeys
+    return orderByKeys<Index, const std::uint8_t*>(
+        count,
+        [&](std::size_t chunk) {
+            return [&, &arena = arenas[chunk], text = QString(), stripped = QString()](std::size_t i) mutable {
+                textAt(i, text);
+                const ByteKeyCollator& c = ByteKeyCollator::forThisThread();
+                if (!hasHyphens(text))
+                    return arena.add(c, text);
+                stripHyphens(text, stripped);
+                return arena.add(c, stripped);
+            };
+        },
+        [&](const std::uint8_t* a, const std::uint8_t* b, Index ia, Index ib) {
+            if (int r = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)); r != 0)
                 return r < 0;
-            return textA.compare(textB) < 0;
+            return tieBreak(ia, ib);
         });
 }
 
@@ -379,7 +494,7 @@ std::vector<std::size_t> sortOrder(const std::vector<CatalogueEntry>& rows, Sort
     switch (column) {
     case SortColumn::Size:
         return orderByKeys<std::size_t, std::int64_t>(
-            rows.size(), [&] { return [&](std::size_t i) { return sizeOrderNumber(rows[i].Size); }; },
+            rows.size(), [&](std::size_t) { return [&](std::size_t i) { return sizeOrderNumber(rows[i].Size); }; },
             [](std::int64_t a, std::int64_t b, std::size_t, std::size_t) { return a > b; });
     case SortColumn::Name:
         return orderByTexts<std::size_t>(rows.size(),

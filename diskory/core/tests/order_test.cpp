@@ -61,9 +61,52 @@ TEST(NameOrder, SortedKeysAgreeWithPairwiseComparison)
     EXPECT_EQ(again, sorted);
 }
 
-// Large enough to be keyed and sorted in three chunks (where the machine has the threads) and
-// merged over two levels, one of them with a run left without a partner: the result must still
-// be the one order the pairwise comparison gives, with rows that tie kept in their former order.
+// The sorts' keys must order every pair of texts as the pairwise comparison does, in scripts and
+// forms beyond ASCII too: composed and decomposed accents, expansions (a ligature whose key is
+// far longer than the text), texts the collation holds equal, and non-BMP characters.
+TEST(SortRows, KeysAgreeWithPairwiseComparisonBeyondAscii)
+{
+    const QString texts[] = {
+        QStringLiteral("e"), QStringLiteral("E"), QString::fromUtf8("\u00e9"), QString::fromUtf8("e\u0301"),
+        QString::fromUtf8("\u00c9"), QStringLiteral("ss"), QString::fromUtf8("\u00df"), QStringLiteral("fi"),
+        QString::fromUtf8("\ufb01"), QString::fromUtf8("\u03b1\u03b2"), QString::fromUtf8("\u0436"),
+        QString::fromUtf8("\u4e00"), QString::fromUtf8("\uac01"), QString::fromUtf8("\U0001F600"),
+        QString::fromUtf8("\U0001F601"), QString::fromUtf8("\ufffd"), QStringLiteral("tab\tname"),
+        QStringLiteral("tabname"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("a b"),
+        QStringLiteral("a_b"), QStringLiteral("a.b"), QStringLiteral("a/b"), QStringLiteral("a-b"),
+        QStringLiteral("ab"), QStringLiteral("a'b"), QStringLiteral("-"), QStringLiteral("'"),
+        QStringLiteral(""), QStringLiteral("e"), QString(1000, QChar(0xfdfa)), QString(999, QChar(0xfdfa)),
+    };
+    std::vector<CatalogueEntry> rows;
+    for (int copy = 0; copy < 2; ++copy)
+        for (const QString& text : texts)
+            rows.push_back({text, static_cast<int>(rows.size()), {}, QLatin1Char('/') + text});
+    for (const SortColumn column : {SortColumn::Name, SortColumn::Path}) {
+        SCOPED_TRACE(static_cast<int>(column));
+        std::vector<CatalogueEntry> sorted = rows;
+        sortRows(sorted, column);
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            for (std::size_t j = i + 1; j < sorted.size(); ++j) {
+                const int r = column == SortColumn::Name ? NameOrder(sorted[i], sorted[j])
+                                                         : PathOrder(sorted[i], sorted[j]);
+                EXPECT_TRUE(r < 0 || (r == 0 && sorted[i].StateIndex < sorted[j].StateIndex))
+                    << sorted[i].Path.toStdString() << " before " << sorted[j].Path.toStdString();
+            }
+    }
+    // Texts made on demand sort the same way.
+    const std::vector<std::uint32_t> order =
+        textOrder(rows.size(), [&](std::size_t i, QString& out) { out = rows[i].Path; });
+    std::vector<CatalogueEntry> byPath = rows;
+    sortRows(byPath, SortColumn::Path);
+    ASSERT_EQ(order.size(), byPath.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(rows[order[k]].StateIndex, byPath[k].StateIndex);
+}
+
+// Large enough to be keyed and sorted in several chunks (where the machine has the threads) and
+// merged over several levels, one of them with a run left without a partner: the result must
+// still be the one order the pairwise comparison gives, with rows that tie kept in their former
+// order.
 TEST(SortRows, LargeSortsAreOrderedAndStableInEveryColumn)
 {
     const char* names[] = {"co-op", "coop", "Coop", "it's", "its", "apple", "Banana", "b", "a-b", "ab", "x y"};

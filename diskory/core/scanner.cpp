@@ -116,7 +116,7 @@ struct RowRecord {
 struct Listing {
     std::string names;
     std::vector<RowRecord> rows;
-    std::vector<const DirNode*> subfolders;  // those that are listed one level deeper
+    std::vector<DirNode*> subfolders;  // those that are listed one level deeper
 };
 
 // A folder of the tree. Name, parent, level and device are set when it is found and never change;
@@ -312,7 +312,8 @@ private:
     [[nodiscard]] bool matches(int level, const char* name, std::size_t length) const;
     void finish(DirNode* node);
     void report(const QString& startPath);
-    [[nodiscard]] std::vector<CatalogueEntry> buildRows(const DirNode& start, std::int64_t& totalSize) const;
+    // Takes the listings out of the tree, freeing each as soon as its rows are made.
+    [[nodiscard]] std::vector<CatalogueEntry> buildRows(DirNode& start, std::int64_t& totalSize) const;
 
     const bool m_onlyDirectories;
     const int m_depth;
@@ -456,6 +457,17 @@ bool Scan::read(DirNode& node, Reader& reader)
 
     if (readable) {
         Listing* listing = node.listing.get();
+        if (listing != nullptr) {
+            // Sized exactly: the listings of a large tree are held until the rows are made.
+            std::size_t rowCount = 0;
+            std::size_t nameBytes = 0;
+            for (const ScratchEntry& e : reader.scratch) {
+                rowCount += e.row;
+                nameBytes += e.row ? e.nameLength : 0;
+            }
+            listing->rows.reserve(rowCount);
+            listing->names.reserve(nameBytes);
+        }
         for (const ScratchEntry& e : reader.scratch) {
             const char* name = reader.scratchNames.data() + e.nameOffset;
             const DirNode* folder = nullptr;
@@ -589,33 +601,21 @@ void Scan::walk(Reader& reader, bool reports)
     }
 }
 
-std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& totalSize) const
+std::vector<CatalogueEntry> Scan::buildRows(DirNode& start, std::int64_t& totalSize) const
 {
     // 1. The listed folders in the order of a depth-first walk (a folder's rows, then its
     //    subfolders' listings in the order they were found), whatever order the threads read
     //    them in, each with the place of its first row.
     struct Block {
         const DirNode* node;
+        std::unique_ptr<Listing> listing;
         QString relative;  // below the start folder, ending in "/" ("" for the start)
         std::size_t firstRow;
     };
-    std::vector<Block> blocks;
-    std::vector<Block> stack;
-    stack.push_back({&start, QString(), 0});
-    std::size_t rowCount = 0;
-    while (!stack.empty()) {
-        Block block = std::move(stack.back());
-        stack.pop_back();
-        const Listing* listing = block.node->listing.get();
-        if (listing == nullptr)
-            continue;  // never listed: the scan was stopped first
-        for (auto it = listing->subfolders.rbegin(); it != listing->subfolders.rend(); ++it)
-            stack.push_back({*it, block.relative + decodeFileName((*it)->name) + QLatin1Char('/'), 0});
-        block.firstRow = rowCount;
-        rowCount += listing->rows.size();
-        blocks.push_back(std::move(block));
-    }
-
+    struct Pending {
+        DirNode* node;
+        QString relative;
+    };
     const auto folderSize = [](const RowRecord& record) {
         return record.folder->complete.load(std::memory_order_acquire) ? record.folder->sum.load(std::memory_order_relaxed)
                                                                        : 0;
@@ -625,6 +625,22 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
         for (const RowRecord& record : start.listing->rows)
             if (record.folder != nullptr)
                 totalSize += folderSize(record);
+
+    std::vector<Block> blocks;
+    std::vector<Pending> stack;
+    stack.push_back({&start, QString()});
+    std::size_t rowCount = 0;
+    while (!stack.empty()) {
+        Pending next = std::move(stack.back());
+        stack.pop_back();
+        if (next.node->listing == nullptr)
+            continue;  // never listed: the scan was stopped first
+        const Listing& listing = *next.node->listing;
+        for (auto it = listing.subfolders.rbegin(); it != listing.subfolders.rend(); ++it)
+            stack.push_back({*it, next.relative + decodeFileName((*it)->name) + QLatin1Char('/')});
+        blocks.push_back({next.node, std::move(next.node->listing), std::move(next.relative), rowCount});
+        rowCount += listing.rows.size();
+    }
 
     // 2. The order by path, found from the tree before any row is made, so that the collation
     //    keys and the rows are never in memory together. Rows are numbered in the walk's order.
@@ -637,7 +653,7 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
     };
     std::vector<std::uint32_t> place = textOrder(rowCount, [&](std::size_t row, QString& out) {
         const Block& block = *blockOf(row);
-        const Listing& listing = *block.node->listing;
+        const Listing& listing = *block.listing;
         out.resize(0);
         out += QLatin1Char('/');
         out += block.relative;
@@ -652,15 +668,17 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
     }
 
     // 3. The rows, made on the scan's threads, each taking an equal run of them in the walk's
-    //    order and putting each row in its place.
+    //    order and putting each row in its place. A thread frees each listing it has made all the
+    //    rows of, so their memory goes to the rows; those shared by two threads go at the end.
     std::vector<CatalogueEntry> rows(rowCount);
     const auto fill = [&](std::size_t firstRow, std::size_t lastRow) {
         if (firstRow >= lastRow)
             return;
+        const std::size_t partStart = firstRow;
         SharedSizeTexts sizeTexts;
         QString name;
         for (auto block = blockOf(firstRow); firstRow < lastRow; ++block) {
-            const Listing& listing = *block->node->listing;
+            const Listing& listing = *block->listing;
             const bool topLevel = block->node->level == 1;
             const QString& relative = block->relative;
             const std::size_t end = std::min(lastRow, block->firstRow + listing.rows.size());
@@ -679,6 +697,10 @@ std::vector<CatalogueEntry> Scan::buildRows(const DirNode& start, std::int64_t& 
                 row.Size = sizeTexts(record.folder != nullptr ? folderSize(record) : record.size);
                 // Top-level folders are headlines of level 3 in both modes.
                 row.StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;
+            }
+            if (block->firstRow >= partStart && block->firstRow + listing.rows.size() <= lastRow) {
+                block->listing.reset();
+                block->relative = QString();
             }
         }
     };

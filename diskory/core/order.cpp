@@ -6,6 +6,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -60,13 +61,24 @@ QString withoutHyphens(const QString& text)
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
-// Sorting a large catalogue is dominated by making the collation keys, so rows are split into
-// chunks that are keyed and sorted on their own threads and then merged. Stable sorts and merges
-// of neighbouring runs give exactly the order one stable sort would, whatever the thread count.
-// Chunks of this size keep every processor busy on a catalogue of a hundred thousand rows while
-// each thread still has enough to do to pay for starting it.
+// Sorting a large catalogue is dominated by making the collation keys, so the keys are made on
+// every thread, and the rows are then split into chunks that are sorted on their own threads and
+// merged. Stable sorts and merges of neighbouring runs give exactly the order one stable sort
+// would, whatever the thread count. Chunks of this size keep every processor busy on a catalogue
+// of a hundred thousand rows while each thread still has enough to do to pay for starting it.
 constexpr std::size_t RowsPerSortThread = 16384;
 constexpr unsigned MaxSortThreads = 16;
+// Keys are made in runs of this many rows, each taken by the next thread that is free: the cost
+// of a key grows with its text, so equal shares would leave threads waiting for the slowest.
+constexpr std::size_t RowsPerKeyRun = 1024;
+constexpr std::size_t MinRowsPerKeyThread = 4096;
+
+unsigned keyThreads(std::size_t rows)
+{
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::max<std::size_t>(1, (rows + MinRowsPerKeyThread - 1) / MinRowsPerKeyThread);
+    return static_cast<unsigned>(std::min<std::size_t>({wanted, hardware, MaxSortThreads}));
+}
 
 unsigned sortThreads(std::size_t rows)
 {
@@ -107,93 +119,46 @@ void runTasks(std::size_t tasks, const Work& work)
             std::rethrow_exception(failure);
 }
 
-// One key per row in a single block, without a wrapper per key: each chunk of rows makes its own
-// keys and the block destroys exactly those that were made, also after a failure.
-template <typename Key>
-class KeyBlock {
-public:
-    KeyBlock(std::size_t count, std::vector<std::size_t> bounds)
-        : m_keys(std::allocator<Key>().allocate(count)), m_count(count), m_bounds(std::move(bounds)),
-          m_made(m_bounds.size() - 1, 0)
-    {
-    }
-    KeyBlock(const KeyBlock&) = delete;
-    KeyBlock& operator=(const KeyBlock&) = delete;
-    ~KeyBlock()
-    {
-        release();
-        std::allocator<Key>().deallocate(m_keys, m_count);
-    }
-
-    // Makes the keys of one chunk, in row order.
-    template <typename MakeKey>
-    void make(std::size_t chunk, MakeKey& makeKey)
-    {
-        for (std::size_t i = m_bounds[chunk]; i < m_bounds[chunk + 1]; ++i) {
-            std::construct_at(m_keys + i, makeKey(i));
-            ++m_made[chunk];
-        }
-    }
-
-    [[nodiscard]] const Key& operator[](std::size_t i) const { return m_keys[i]; }
-
-    // Destroys every key; freeing a million collation keys is worth spreading over the threads.
-    void release() noexcept
-    {
-        if constexpr (!std::is_trivially_destructible_v<Key>) {
-            try {
-                runTasks(m_made.size(), [&](std::size_t chunk) { destroyChunk(chunk); });
-            } catch (...) {
-                for (std::size_t chunk = 0; chunk < m_made.size(); ++chunk)
-                    destroyChunk(chunk);  // no thread to be had: on this one
-            }
-        }
-        std::fill(m_made.begin(), m_made.end(), 0);
-    }
-
-private:
-    void destroyChunk(std::size_t chunk) noexcept
-    {
-        std::destroy_n(m_keys + m_bounds[chunk], m_made[chunk]);
-        m_made[chunk] = 0;
-    }
-
-    Key* m_keys;
-    std::size_t m_count;
-    std::vector<std::size_t> m_bounds;
-    std::vector<std::size_t> m_made;
-};
-
 // Pieces below this size are merged by one thread: splitting them costs more than it saves.
 constexpr std::size_t MinMergePiece = 32768;
 
 // The order of rows [0, count) by their keys: element k is the row that goes k-th, rows whose keys
-// tie (less(a, b, ia, ib) false both ways) in their index order. keyMaker(chunk) gives each chunk
-// its own callable that makes the key of row i, so it may keep buffers between rows. Each chunk is
-// keyed and sorted on its own thread; neighbouring runs are then merged pairwise, each merge
-// split into independent pieces at matching points of its two runs. The keys are freed before
-// the order is returned.
+// tie (less(a, b, ia, ib) false both ways) in their index order. keyMaker(thread) gives each of
+// the keyThreads(count) threads its own callable that makes the key of row i, so it may keep
+// buffers between rows. Neighbouring runs of sorted chunks are merged pairwise, each merge split
+// into independent pieces at matching points of its two runs.
 template <typename Index, typename Key, typename KeyMaker, typename Less>
 std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, const Less& less)
 {
+    static_assert(std::is_trivially_destructible_v<Key>);
     if (count > std::numeric_limits<Index>::max())
         throw std::length_error("too many rows to sort");
+    std::vector<Key> keys(count);
+    std::atomic<std::size_t> nextRun{0};
+    runTasks(keyThreads(count), [&](std::size_t thread) {
+        auto makeKey = keyMaker(thread);
+        for (;;) {
+            const std::size_t first = nextRun.fetch_add(RowsPerKeyRun, std::memory_order_relaxed);
+            if (first >= count)
+                return;
+            const std::size_t last = std::min(count, first + RowsPerKeyRun);
+            for (std::size_t i = first; i < last; ++i)
+                keys[i] = makeKey(i);
+        }
+    });
+
     std::vector<Index> order(count);
     std::iota(order.begin(), order.end(), Index{0});
     using Iterator = typename std::vector<Index>::iterator;
     const auto at = [](std::vector<Index>& v, std::size_t i) -> Iterator {
         return v.begin() + static_cast<std::ptrdiff_t>(i);
     };
-
+    const auto byKey = [&](Index a, Index b) { return less(keys[a], keys[b], a, b); };
     const unsigned chunks = sortThreads(count);
     std::vector<std::size_t> bounds;
     for (unsigned i = 0; i <= chunks; ++i)
         bounds.push_back(count * i / chunks);
-    KeyBlock<Key> keys(count, bounds);
-    const auto byKey = [&](Index a, Index b) { return less(keys[a], keys[b], a, b); };
     runTasks(chunks, [&](std::size_t chunk) {
-        auto makeKey = keyMaker(chunk);
-        keys.make(chunk, makeKey);
         std::stable_sort(at(order, bounds[chunk]), at(order, bounds[chunk + 1]), byKey);
     });
 
@@ -239,7 +204,6 @@ std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, cons
             bounds = std::move(nextBounds);
         }
     }
-    keys.release();
     return order;
 }
 
@@ -366,11 +330,11 @@ std::vector<Index> orderByTexts(std::size_t count, const TextAt& textAt)
         });
         return order;
     }
-    std::vector<KeyArena> arenas(sortThreads(count));  // one per chunk of orderByKeys
+    std::vector<KeyArena> arenas(keyThreads(count));  // one per thread of orderByKeys
     return orderByKeys<Index, const std::uint8_t*>(
         count,
-        [&](std::size_t chunk) {
-            return [&, &arena = arenas[chunk], text = QString(), stripped = QString()](std::size_t i) mutable {
+        [&](std::size_t thread) {
+            return [&, &arena = arenas[thread], text = QString(), stripped = QString()](std::size_t i) mutable {
                 textAt(i, text);
                 const ByteKeyCollator& c = ByteKeyCollator::forThisThread();
                 if (!hasHyphens(text))

@@ -627,6 +627,7 @@ std::vector<CatalogueEntry> Scan::buildRows(DirNode& start, std::int64_t& totalS
                 totalSize += folderSize(record);
 
     std::vector<Block> blocks;
+    blocks.reserve(static_cast<std::size_t>(m_listed.load()));
     std::vector<Pending> stack;
     stack.push_back({&start, QString()});
     std::size_t rowCount = 0;
@@ -636,8 +637,14 @@ std::vector<CatalogueEntry> Scan::buildRows(DirNode& start, std::int64_t& totalS
         if (next.node->listing == nullptr)
             continue;  // never listed: the scan was stopped first
         const Listing& listing = *next.node->listing;
-        for (auto it = listing.subfolders.rbegin(); it != listing.subfolders.rend(); ++it)
-            stack.push_back({*it, next.relative + decodeFileName((*it)->name) + QLatin1Char('/')});
+        for (auto it = listing.subfolders.rbegin(); it != listing.subfolders.rend(); ++it) {
+            QString relative;
+            relative.reserve(next.relative.size() + static_cast<qsizetype>((*it)->name.size()) + 1);
+            relative += next.relative;
+            appendFileName(relative, (*it)->name);
+            relative += QLatin1Char('/');
+            stack.push_back({*it, std::move(relative)});
+        }
         blocks.push_back({next.node, std::move(next.node->listing), std::move(next.relative), rowCount});
         rowCount += listing.rows.size();
     }

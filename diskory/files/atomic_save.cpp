@@ -31,6 +31,17 @@ std::optional<QString> saveAtomically(const QString& fileName, const std::functi
     if (target.exists() && ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0)
         return saveError(fileName, QString::fromLocal8Bit(std::strerror(errno)));
 
+    if (target.exists() && !target.isFile()) {
+        // A device, a pipe or a socket (/dev/null, /dev/stdout): there is no old file to keep, and
+        // renaming a temporary file over it would replace the device itself.
+        QFile device(fileName);
+        if (!device.open(QIODevice::WriteOnly))
+            return saveError(fileName, device.errorString());
+        if (!write(device) || !device.flush())
+            return saveError(fileName, device.errorString());
+        return std::nullopt;
+    }
+
     QSaveFile file(fileName);
     // Writing into the target in place would leave a half-written file after a failure.
     file.setDirectWriteFallback(false);

@@ -239,7 +239,9 @@ void SieveRun::sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes,
 
 void SieveRun::report(bool force)
 {
-    if (!m_options.progress)
+    // A run asked to stop reports nothing more: the helpers may still be finishing their segments,
+    // and the share they add belongs to a run that is already over for the caller.
+    if (!m_options.progress || cancelled())
         return;
     const auto now = Clock::now();
     if (!force && now - m_lastReport < config::kProgressInterval)

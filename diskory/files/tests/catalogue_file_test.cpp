@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/resource.h>
-
 #include <random>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace diskory {
@@ -458,6 +460,24 @@ TEST(SaveAll, AWriteThatFailsInTheLastBufferIsReported)
     EXPECT_TRUE(error->startsWith(QStringLiteral("Cannot save ") + fileName)) << error->toStdString();
     EXPECT_EQ(test::readBytes(fileName), "old contents");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.dkx")});
+}
+
+TEST(SaveAll, WritesIntoAPipeOrDeviceInsteadOfReplacingIt)
+{
+    test::TempFolder folder;
+    const QString fifo = folder.path(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile in(fifo);
+        if (in.open(QIODevice::ReadOnly))
+            received = in.readAll();
+    });
+    const std::optional<QString> error = SaveAll(fifo, {}, CatalogueSettings{});
+    reader.join();
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_EQ(received, DefaultHeader);
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe is still a pipe";
 }
 
 TEST(SaveAll, ReplacesAnExistingFileWhole)

@@ -89,7 +89,9 @@ TEST_F(CoverCli, WritesTheCoverTextsWithEmbeddedFonts)
     const ProcessResult fonts = run("pdffonts", {path("cd.pdf")});
     ASSERT_EQ(fonts.exitCode, 0);
     const QStringList lines = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
-    ASSERT_GE(lines.size(), 3) << fonts.out.toStdString();  // the cover's own, the headline's, the rows'
+    // How many distinct fonts there are depends on what fontconfig serves for the faces asked for
+    // (with only the Liberation fonts, "Times" and "Times New Roman" are one font); each must be in.
+    ASSERT_FALSE(lines.isEmpty()) << fonts.out.toStdString();
     for (const QString& line : lines) {
         const QStringList fields = line.simplified().split(' ');
         ASSERT_GE(fields.size(), 5);

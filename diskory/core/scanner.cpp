@@ -119,8 +119,9 @@ struct Listing {
     std::vector<DirNode*> subfolders;  // those that are listed one level deeper
 };
 
-// A folder of the tree. Name, parent, level and device are set when it is found and never change;
-// the tree sum is complete once `pending` (its own read plus its unfinished subfolders) reaches 0.
+// A folder of the tree. Name, parent and level are set when it is found and never change; the
+// device is the parent's until the one thread that reads the folder opens it and sets it. The
+// tree sum is complete once `pending` (its own read plus its unfinished subfolders) reaches 0.
 struct DirNode {
     DirNode(const DirNode* parent_, std::string name_, int level_, dev_t device_)
         : parent(parent_), name(std::move(name_)), level(level_), device(device_)
@@ -130,7 +131,7 @@ struct DirNode {
     const DirNode* parent;
     std::string name;
     int level;
-    dev_t device;
+    dev_t device;  // the parent's readers see it only after it is set, through the queue's lock
     std::atomic<std::int64_t> sum{0};
     std::atomic<std::int32_t> pending{1};
     std::atomic<bool> complete{false};
@@ -142,7 +143,6 @@ struct ScratchEntry {
     std::uint32_t nameOffset;
     std::uint32_t nameLength;
     std::int64_t size;
-    dev_t device;
     bool isFolder;
     bool row;
 };
@@ -373,10 +373,27 @@ bool Scan::read(DirNode& node, Reader& reader)
 {
     reader.found.clear();
     reader.current.store(&node, std::memory_order_relaxed);
-    m_read.fetch_add(1, std::memory_order_relaxed);
     if (m_observer)
         m_observer(relativeText(node));
 
+    Fd fd;
+    if (node.parent == nullptr) {
+        fd = Fd(::openat(m_root.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    } else {
+        relativeBytes(node, reader.path);
+        fd = Fd(openRelative(m_root.get(), reader.path, O_RDONLY | O_DIRECTORY));
+        // Subfolders are found by their entry type alone, without a stat, so whether one is a
+        // mount point is seen here, on the open folder, which costs no path lookup.
+        struct stat st;
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0) {
+            node.device = st.st_dev;
+            struct statfs fs;
+            if (st.st_dev != node.parent->device && ::fstatfs(fd.get(), &fs) == 0 && isPseudoFileSystem(fs.f_type))
+                return true;  // keeps its row with 0 bytes, never listed or read
+        }
+    }
+
+    m_read.fetch_add(1, std::memory_order_relaxed);
     const bool listed = node.level <= m_depth;
     if (listed) {
         node.listing = std::make_unique<Listing>();
@@ -387,14 +404,6 @@ bool Scan::read(DirNode& node, Reader& reader)
     const bool sizesNeeded = node.parent != nullptr || rowsOfFiles;
     // A folder read only for its size may be given up on a stop; a listed one is finished.
     const bool mayAbandon = !listed;
-
-    Fd fd;
-    if (node.parent == nullptr) {
-        fd = Fd(::openat(m_root.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    } else {
-        relativeBytes(node, reader.path);
-        fd = Fd(openRelative(m_root.get(), reader.path, O_RDONLY | O_DIRECTORY));
-    }
 
     reader.scratch.clear();
     reader.scratchNames.clear();
@@ -426,8 +435,12 @@ bool Scan::read(DirNode& node, Reader& reader)
             if (!sizesNeeded && type != DT_DIR && type != DT_UNKNOWN)
                 continue;
 
+            // A folder's own size counts nowhere, and its device is read once it is opened.
             struct stat st;
-            if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+            st.st_size = 0;
+            if (type == DT_DIR)
+                st.st_mode = S_IFDIR;
+            else if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
                 continue;  // vanished since it was listed
             const std::size_t length = std::strlen(name);
             const bool isFolder = S_ISDIR(st.st_mode);
@@ -442,8 +455,8 @@ bool Scan::read(DirNode& node, Reader& reader)
             }
             if (isFolder || row) {
                 reader.scratch.push_back(ScratchEntry{static_cast<std::uint32_t>(reader.scratchNames.size()),
-                                                      static_cast<std::uint32_t>(length), st.st_size, st.st_dev,
-                                                      isFolder, row});
+                                                      static_cast<std::uint32_t>(length),
+                                                      isFolder ? 0 : st.st_size, isFolder, row});
                 reader.scratchNames.append(name, length);
             }
         }
@@ -472,25 +485,11 @@ bool Scan::read(DirNode& node, Reader& reader)
             const char* name = reader.scratchNames.data() + e.nameOffset;
             const DirNode* folder = nullptr;
             if (e.isFolder) {
-                bool pseudo = false;
-                if (e.device != node.device) {
-                    // A mount point: look at the mounted file system without reading it.
-                    const std::string childName(name, e.nameLength);
-                    Fd probe(::openat(fd.get(), childName.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                    struct statfs fs;
-                    pseudo = probe.valid() && ::fstatfs(probe.get(), &fs) == 0 && isPseudoFileSystem(fs.f_type);
-                }
                 DirNode& child =
-                    reader.nodes.emplace_back(&node, std::string(name, e.nameLength), node.level + 1, e.device);
-                if (pseudo) {
-                    // Kept with 0 bytes, never read.
-                    child.pending.store(0, std::memory_order_relaxed);
-                    child.complete.store(true, std::memory_order_relaxed);
-                } else {
-                    reader.found.push_back(&child);
-                    if (listing != nullptr && child.level <= m_depth)
-                        listing->subfolders.push_back(&child);
-                }
+                    reader.nodes.emplace_back(&node, std::string(name, e.nameLength), node.level + 1, node.device);
+                reader.found.push_back(&child);
+                if (listing != nullptr && child.level <= m_depth)
+                    listing->subfolders.push_back(&child);
                 folder = &child;
             }
             if (e.row && listing != nullptr) {

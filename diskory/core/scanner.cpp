@@ -688,18 +688,29 @@ std::vector<CatalogueEntry> Scan::buildRows(DirNode& start, std::int64_t& totalS
             const bool topLevel = block->node->level == 1;
             const QString& relative = block->relative;
             const std::size_t end = std::min(lastRow, block->firstRow + listing.rows.size());
+            // The paths of a folder's rows share one buffer, each ending in a 0 as a string of its
+            // own does: one allocation per folder instead of one per row, and a folder's texts
+            // lie together for the writer. A name's UTF-16 length is at most its byte length.
+            qsizetype room = 0;
+            for (std::size_t i = firstRow; i < end; ++i)
+                room += 2 + relative.size() + static_cast<qsizetype>(listing.rows[i - block->firstRow].nameLength);
+            QString paths(room, Qt::Uninitialized);
+            QChar* to = paths.data();
             for (; firstRow < end; ++firstRow) {
                 const RowRecord& record = listing.rows[firstRow - block->firstRow];
                 name.resize(0);
                 appendFileName(name, nameOf(listing, record));
-                QString path(1 + relative.size() + name.size(), Qt::Uninitialized);
-                QChar* to = path.data();
+                QChar* const start = to;
                 *to++ = QLatin1Char('/');
                 to = std::copy(relative.cbegin(), relative.cend(), to);
-                std::copy(name.cbegin(), name.cend(), to);
+                to = std::copy(name.cbegin(), name.cend(), to);
+                QString::DataPointer path = paths.data_ptr();  // holds a reference to the buffer
+                path.setBegin(reinterpret_cast<char16_t*>(start));
+                path.size = to - start;
+                *to++ = QChar(0);
                 CatalogueEntry& row = rows[place[firstRow]];
-                row.Caption = sharedTail(path, name.size());
-                row.Path = std::move(path);
+                row.Path = QString(std::move(path));
+                row.Caption = sharedTail(row.Path, name.size());
                 row.Size = sizeTexts(record.folder != nullptr ? folderSize(record) : record.size);
                 // Top-level folders are headlines of level 3 in both modes.
                 row.StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;

@@ -38,6 +38,10 @@ constexpr unsigned MaxThreads = 64;
 // A folder read only for its size looks at the stop flag after this many entries, so a stop is
 // not held up by one huge folder.
 constexpr std::size_t StopCheckEntries = 4096;
+// Folders with more entries to stat than this share the stats with idle readers, in chunks of
+// StatChunk: a chunk takes about a millisecond, so helpers come and go often enough.
+constexpr std::size_t SharedStatEntries = 2048;
+constexpr std::size_t StatChunk = 256;
 // Below this many rows per thread, making the rows on more threads costs more than it saves; and
 // beyond eight threads the page faults of their new strings only queue up behind each other.
 constexpr std::size_t MinRowsPerThread = 4096;
@@ -138,13 +142,29 @@ struct DirNode {
     std::unique_ptr<Listing> listing;  // set by the one thread that lists the folder
 };
 
-// One entry of the folder being read, before it is committed.
+// One entry of the folder being read, before it is committed. Its name in the reader's
+// scratchNames ends in a 0, so the stat can take it as it lies.
 struct ScratchEntry {
     std::uint32_t nameOffset;
     std::uint32_t nameLength;
-    std::int64_t size;
-    bool isFolder;
-    bool row;
+    std::int64_t size = 0;
+    unsigned char type;   // from the listing; DT_UNKNOWN where the file system gives none
+    bool present = true;  // false once the stat found it gone
+    bool isFolder = false;
+    bool row = false;
+};
+
+// The stats of one large folder, shared out in chunks so that idle readers help with it: a folder
+// of tens of thousands of files would otherwise hold up the end of the scan on one thread. Each
+// entry is written by the one thread that took its chunk; the folder's reader reads them only
+// once every helper has left (helpers is guarded by the scan's mutex).
+struct StatJob {
+    int fd;
+    ScratchEntry* entries;
+    const char* names;
+    std::size_t count;
+    std::atomic<std::size_t> next{0};
+    unsigned helpers = 0;
 };
 
 // A reading thread's own storage: the nodes it creates live here until the scan ends.
@@ -159,6 +179,36 @@ struct Reader {
 };
 
 bool isDotName(const char* name) { return name[0] == '.'; }
+
+// Stats one entry in the folder fd; a folder's own size counts nowhere, so one the listing calls
+// a folder needs none (its device is read once it is opened).
+void statEntry(int fd, const char* names, ScratchEntry& e)
+{
+    if (e.type == DT_DIR) {
+        e.isFolder = true;
+        return;
+    }
+    struct stat st;
+    if (::fstatat(fd, names + e.nameOffset, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+        e.present = false;  // vanished since it was listed
+        return;
+    }
+    e.isFolder = S_ISDIR(st.st_mode);
+    e.size = e.isFolder ? 0 : st.st_size;
+}
+
+// Takes chunks of the job until none is left.
+void statChunks(StatJob& job)
+{
+    for (;;) {
+        const std::size_t first = job.next.fetch_add(StatChunk, std::memory_order_relaxed);
+        if (first >= job.count)
+            return;
+        const std::size_t last = std::min(job.count, first + StatChunk);
+        for (std::size_t i = first; i < last; ++i)
+            statEntry(job.fd, job.names, job.entries[i]);
+    }
+}
 
 bool isSelfOrParent(const char* name)
 {
@@ -331,6 +381,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    StatJob* m_statJob = nullptr;  // a large folder's stats that idle readers may help with
+    std::condition_variable m_statJobLeft;
     std::vector<DirNode*> m_queue;  // last in, first out: keeps the frontier and the memory small
     std::vector<std::jthread> m_helpers;  // the readers beside the calling thread, started as needed
     unsigned m_running = 0;
@@ -405,11 +457,11 @@ bool Scan::read(DirNode& node, Reader& reader)
     // A folder read only for its size may be given up on a stop; a listed one is finished.
     const bool mayAbandon = !listed;
 
+    // 1. The entries that need looking at, in reading order.
     reader.scratch.clear();
     reader.scratchNames.clear();
     std::int64_t sum = 0;
     bool readable = fd.valid();
-    std::size_t sinceStopCheck = 0;
     while (readable) {
         const ssize_t bytes = ::getdents64(fd.get(), reader.direntBuffer.data(), reader.direntBuffer.size());
         if (bytes == 0)
@@ -426,45 +478,59 @@ bool Scan::read(DirNode& node, Reader& reader)
             const char* name = entry->d_name;
             if (isSelfOrParent(name))
                 continue;
-            ++sinceStopCheck;
-            const bool dot = isDotName(name);
             const unsigned char type = entry->d_type;
             // A dot folder adds nothing and is not entered.
-            if (dot && type == DT_DIR)
+            if (isDotName(name) && type == DT_DIR)
                 continue;
             if (!sizesNeeded && type != DT_DIR && type != DT_UNKNOWN)
                 continue;
-
-            // A folder's own size counts nowhere, and its device is read once it is opened.
-            struct stat st;
-            st.st_size = 0;
-            if (type == DT_DIR)
-                st.st_mode = S_IFDIR;
-            else if (::fstatat(fd.get(), name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-                continue;  // vanished since it was listed
             const std::size_t length = std::strlen(name);
-            const bool isFolder = S_ISDIR(st.st_mode);
-            bool row = false;
-            if (isFolder) {
-                if (dot)
-                    continue;
-                row = listed && matches(node.level, name, length);
-            } else {
-                sum += st.st_size;
-                row = rowsOfFiles && !dot && matches(node.level, name, length);
-            }
-            if (isFolder || row) {
-                reader.scratch.push_back(ScratchEntry{static_cast<std::uint32_t>(reader.scratchNames.size()),
-                                                      static_cast<std::uint32_t>(length),
-                                                      isFolder ? 0 : st.st_size, isFolder, row});
-                reader.scratchNames.append(name, length);
-            }
+            reader.scratch.push_back(ScratchEntry{static_cast<std::uint32_t>(reader.scratchNames.size()),
+                                                  static_cast<std::uint32_t>(length), 0, type});
+            reader.scratchNames.append(name, length + 1);
         }
-        if (mayAbandon && sinceStopCheck >= StopCheckEntries) {
-            sinceStopCheck = 0;
-            if (m_stop.load(std::memory_order_relaxed)) {
+        if (mayAbandon && m_stop.load(std::memory_order_relaxed))
+            return false;
+    }
+    if (!readable)
+        reader.scratch.clear();
+
+    // 2. Their stats: a large folder's shared with the readers that are idle, the rest here.
+    const std::size_t count = reader.scratch.size();
+    if (count > SharedStatEntries && m_threads > 1) {
+        StatJob job{fd.get(), reader.scratch.data(), reader.scratchNames.data(), count};
+        {
+            const std::lock_guard lock(m_mutex);
+            m_statJob = &job;
+        }
+        m_wake.notify_all();
+        statChunks(job);
+        std::unique_lock lock(m_mutex);
+        m_statJob = nullptr;
+        m_statJobLeft.wait(lock, [&] { return job.helpers == 0; });
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            statEntry(fd.get(), reader.scratchNames.data(), reader.scratch[i]);
+            if (mayAbandon && (i + 1) % StopCheckEntries == 0 && m_stop.load(std::memory_order_relaxed))
                 return false;
-            }
+        }
+    }
+
+    // 3. Which of them give rows, and the folder's own sum.
+    for (ScratchEntry& e : reader.scratch) {
+        if (!e.present)
+            continue;
+        const char* name = reader.scratchNames.data() + e.nameOffset;
+        const bool dot = isDotName(name);
+        if (e.isFolder) {
+            if (dot)
+                e.present = false;
+            else
+                e.row = listed && matches(node.level, name, e.nameLength);
+        } else {
+            sum += e.size;
+            e.row = rowsOfFiles && !dot && matches(node.level, name, e.nameLength);
+            e.present = e.row;
         }
     }
 
@@ -475,6 +541,8 @@ bool Scan::read(DirNode& node, Reader& reader)
             std::size_t rowCount = 0;
             std::size_t nameBytes = 0;
             for (const ScratchEntry& e : reader.scratch) {
+                if (!e.present)
+                    continue;
                 rowCount += e.row;
                 nameBytes += e.row ? e.nameLength : 0;
             }
@@ -482,6 +550,8 @@ bool Scan::read(DirNode& node, Reader& reader)
             listing->names.reserve(nameBytes);
         }
         for (const ScratchEntry& e : reader.scratch) {
+            if (!e.present)
+                continue;
             const char* name = reader.scratchNames.data() + e.nameOffset;
             const DirNode* folder = nullptr;
             if (e.isFolder) {
@@ -548,6 +618,16 @@ void Scan::walk(Reader& reader, bool reports)
         if (m_finished)
             return;
         if (m_queue.empty() || m_stop.load(std::memory_order_relaxed)) {
+            if (m_statJob != nullptr && m_statJob->next.load(std::memory_order_relaxed) < m_statJob->count) {
+                StatJob& job = *m_statJob;
+                ++job.helpers;
+                lock.unlock();
+                statChunks(job);
+                lock.lock();
+                if (--job.helpers == 0)
+                    m_statJobLeft.notify_all();
+                continue;
+            }
             if (m_running == 0) {
                 m_finished = true;
                 m_wake.notify_all();

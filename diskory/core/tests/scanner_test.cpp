@@ -178,9 +178,16 @@ TEST_F(ExampleTree, FilesModeGivesFileRowsAndTopLevelHeadlines)
 TEST_F(ExampleTree, SameCatalogueWithOneThreadAndWithMany)
 {
     // A wider tree, so several readers really share the work, and enough rows for several
-    // threads to make them.
+    // threads to make them. The wide folders have enough entries for idle readers to help with
+    // their stats, and among them subfolders and dot names.
     for (int i = 0; i < 9000; ++i)
         tree.file(("W/wide/n" + std::to_string(i)).c_str(), i);
+    for (int i = 0; i < 3000; ++i)
+        tree.file(("W/wide2/" + std::string(i % 7 == 0 ? "." : "") + "m" + std::to_string(i)).c_str(), 3 * i);
+    for (int i = 0; i < 30; ++i) {
+        tree.file(("W/wide/sub" + std::to_string(i) + "/z").c_str(), 5 * i);
+        tree.folder(("W/wide2/.dot" + std::to_string(i) + "/q").c_str());
+    }
     for (int i = 0; i < 40; ++i) {
         const std::string folder = "W/f" + std::to_string(i);
         tree.folder((folder + "/g/h").c_str());

@@ -7,15 +7,30 @@
 
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace diskory {
 namespace {
+
+// Catalogues of fewer rows are written on one thread: starting the others would cost more.
+constexpr std::size_t MinRowsForEncodingThreads = 16384;
+constexpr std::size_t RowsPerRun = 2048;
+constexpr unsigned MaxEncodingThreads = 8;
+constexpr qsizetype RunBufferSize = qsizetype{1} << 18;
 
 // A catalogue file is read whole into memory; beyond this it is refused rather than risk running
 // out of memory (a million-row catalogue is about 80 MB).
@@ -228,6 +243,141 @@ LoadResult failure(const QString& fileName, const QString& reason, qsizetype lin
 
 } // namespace
 
+namespace {
+
+// The four lines of each row in [first, last).
+void writeRows(LineWriter& out, const std::vector<CatalogueEntry>& rows, std::size_t first, std::size_t last)
+{
+    // A large catalogue's texts lie all over memory, in the order they were made rather than the
+    // order of the rows: asking for those of a row a little ahead keeps the writer from waiting
+    // on each one (a third faster on a scan of /usr).
+    for (std::size_t i = first; i < last; ++i) {
+        if (i + 16 < last) {
+            __builtin_prefetch(rows[i + 16].Path.constData());
+            __builtin_prefetch(rows[i + 16].Caption.constData());
+        }
+        const CatalogueEntry& row = rows[i];
+        out.number(static_cast<std::int64_t>(row.StateIndex));
+        out.endLine();
+        out.oneLineText(row.Caption);
+        out.endLine();
+        out.oneLineText(row.Size);
+        out.endLine();
+        out.oneLineText(row.Path);
+        out.endLine();
+    }
+}
+
+// Collects what a LineWriter hands it, to be taken out in one piece.
+class ByteSink final : public QIODevice {
+public:
+    ByteSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    [[nodiscard]] QByteArray take() { return std::exchange(m_bytes, QByteArray()); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_bytes.append(data, size);
+        return size;
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Encoding the texts is most of the writing, so a large catalogue's rows are encoded in runs on
+// several threads while this one writes the runs in order. At most RunsAhead runs wait encoded
+// at any time, so the memory this takes stays small whatever the catalogue's size.
+bool writeRowsEncodedAhead(LineWriter& out, const std::vector<CatalogueEntry>& rows)
+{
+    const std::size_t runs = (rows.size() + RowsPerRun - 1) / RowsPerRun;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MaxEncodingThreads);
+    const std::size_t runsAhead = 2 * std::size_t{threads};
+    struct Run {
+        QByteArray bytes;
+        std::exception_ptr failure;
+        bool ready = false;
+    };
+    std::vector<Run> encoded(runs);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t written = 0;  // runs handed to out, guarded by mutex
+    bool abandoned = false;   // guarded by mutex
+    std::atomic<std::size_t> nextRun{0};
+
+    const auto encode = [&] {
+        ByteSink sink;
+        LineWriter runOut(sink, RunBufferSize);
+        for (;;) {
+            const std::size_t run = nextRun.fetch_add(1, std::memory_order_relaxed);
+            if (run >= runs)
+                return;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return abandoned || run < written + runsAhead; });
+                if (abandoned)
+                    return;
+            }
+            QByteArray bytes;
+            std::exception_ptr failure;
+            try {
+                writeRows(runOut, rows, run * RowsPerRun, std::min(rows.size(), (run + 1) * RowsPerRun));
+                (void)runOut.finish();  // a sink in memory takes everything
+                bytes = sink.take();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard lock(mutex);
+            encoded[run].bytes = std::move(bytes);
+            encoded[run].failure = failure;
+            encoded[run].ready = true;
+            changed.notify_all();
+        }
+    };
+
+    std::vector<std::jthread> workers;
+    const auto abandon = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            abandoned = true;
+        }
+        changed.notify_all();
+        workers.clear();  // joins them
+    };
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back(encode);
+    } catch (const std::system_error&) {
+        if (workers.empty()) {
+            writeRows(out, rows, 0, rows.size());
+            return true;
+        }
+    }
+    try {
+        for (std::size_t run = 0; run < runs; ++run) {
+            QByteArray bytes;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return encoded[run].ready; });
+                if (encoded[run].failure)
+                    std::rethrow_exception(encoded[run].failure);
+                bytes = std::move(encoded[run].bytes);
+                written = run + 1;
+            }
+            changed.notify_all();
+            out.raw(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        }
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    workers.clear();
+    return true;
+}
+
+} // namespace
+
 StoredSettings StoredSettings::of(const CatalogueSettings& settings)
 {
     return {settings.HeadLineText, settings.CDName, settings.TotalSize, settings.ScanPath, settings.Colours};
@@ -261,22 +411,12 @@ bool writeCatalogueFile(QIODevice& device, const Catalogue& catalogue, const Cat
     for (Colour colour : {colours.DocTextColor, colours.DocBackColor, colours.HeadTextColor,
                           colours.HeadBackColor, colours.TableTextColor, colours.TableBackColor})
         numberLine(colour);
-    // A large catalogue's texts lie all over memory, in the order they were made rather than the
-    // order of the rows: asking for those of a row a little ahead keeps the writer from waiting
-    // on each one (a third faster on a scan of /usr).
     const std::vector<CatalogueEntry>& rows = catalogue.rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 16 < rows.size()) {
-            __builtin_prefetch(rows[i + 16].Path.constData());
-            __builtin_prefetch(rows[i + 16].Caption.constData());
-        }
-        const CatalogueEntry& row = rows[i];
-        numberLine(row.StateIndex);
-        textLine(row.Caption);
-        textLine(row.Size);
-        textLine(row.Path);
+    if (rows.size() < MinRowsForEncodingThreads) {
+        writeRows(out, rows, 0, rows.size());
+        return out.finish();
     }
-    return out.finish();
+    return writeRowsEncodedAhead(out, rows) && out.finish();
 }
 
 std::optional<QString> SaveAll(const QString& fileName, const Catalogue& catalogue, const CatalogueSettings& settings)

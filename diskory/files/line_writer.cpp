@@ -6,15 +6,10 @@
 #include <cstring>
 
 namespace diskory {
-namespace {
 
-// Large enough that a million-row catalogue goes out in a few dozen writes.
-constexpr qsizetype BufferSize = qsizetype{1} << 20;
-
-} // namespace
-
-LineWriter::LineWriter(QIODevice& device)
-    : m_device(device), m_buffer(BufferSize), m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+// The default is large enough that a million-row catalogue goes out in a few dozen writes.
+LineWriter::LineWriter(QIODevice& device, qsizetype bufferSize)
+    : m_device(device), m_buffer(static_cast<std::size_t>(bufferSize)), m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
 {
 }
 

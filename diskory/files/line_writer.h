@@ -20,7 +20,9 @@ namespace diskory {
 
 class LineWriter {
 public:
-    explicit LineWriter(QIODevice& device);
+    static constexpr qsizetype DefaultBufferSize = qsizetype{1} << 20;
+
+    explicit LineWriter(QIODevice& device, qsizetype bufferSize = DefaultBufferSize);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 

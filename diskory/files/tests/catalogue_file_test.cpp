@@ -95,6 +95,53 @@ TEST(SaveAll, TextIsWrittenAsUtf8)
     EXPECT_EQ(load(catalogueBytes(catalogue, CatalogueSettings{})).catalogue[0].Caption, "Café ✓ 𝄞");
 }
 
+TEST(SaveAll, LargeCatalogueRowsComeOutInOrderWithEveryByte)
+{
+    // Enough rows that they are encoded on several threads in runs, with texts of every kind
+    // and length so that the runs differ in size.
+    Catalogue catalogue;
+    QByteArray expected = DefaultHeader;
+    for (int i = 0; i < 50'000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray caption = i % 5 == 0 ? "Caf\xc3\xa9 " + n : i % 7 == 0 ? "line\r\nbreak " + n : "f" + n;
+        const QByteArray path = "/" + QByteArray(i % 300, 'd') + "/" + caption;
+        const QByteArray size = n + "KB";
+        catalogue.append(CatalogueEntry{QString::fromUtf8(caption), i % 7, QString::fromUtf8(size),
+                                        QString::fromUtf8(path)});
+        expected += QByteArray::number(i % 7) + "\r\n" + QByteArray(caption).replace("\r\n", "  ") + "\r\n" + size +
+                    "\r\n" + QByteArray(path).replace("\r\n", "  ") + "\r\n";
+    }
+    EXPECT_TRUE(catalogueBytes(catalogue, CatalogueSettings{}) == expected);
+}
+
+// Takes the first `room` bytes, then refuses every write.
+class FillingDevice final : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (size > m_room)
+            return -1;
+        m_room -= size;
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
+
+TEST(SaveAll, AWriteThatFailsInALargeCatalogueIsReported)
+{
+    Catalogue catalogue;
+    for (int i = 0; i < 100'000; ++i)
+        catalogue.append(CatalogueEntry{QString::number(i), 6, QStringLiteral("1KB"), "/a/" + QString::number(i)});
+    FillingDevice device(1 << 20);
+    EXPECT_FALSE(writeCatalogueFile(device, catalogue, CatalogueSettings{}));
+}
+
 TEST(SaveAll, RoundTripKeepsEveryRowAndStoredSetting)
 {
     Catalogue catalogue = test::sampleCatalogue();

@@ -1,5 +1,6 @@
-// Catalogue editing at scale: moving 10,000 selected rows of a 1,000,000-row catalogue, and
-// sorting that catalogue by each column.
+// Catalogue editing at scale: moving 10,000 selected rows of a 1,000,000-row catalogue. Sorting a
+// catalogue of that size is measured in files_bench.cpp, with the view attached in
+// editing_model_bench.cpp.
 #include "diskory/core/catalogue.h"
 #include "diskory/core/moverows.h"
 #include "diskory/core/sizetext.h"
@@ -39,24 +40,5 @@ void BM_MoveSelectedRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MoveSelectedRows)->Args({1000000, 10000})->Unit(benchmark::kMillisecond);
-
-void BM_SortColumn(benchmark::State& state)
-{
-    const auto rows = scannedRows(1000000);
-    const auto column = static_cast<diskory::SortColumn>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        diskory::Catalogue catalogue(rows);
-        state.ResumeTiming();
-        catalogue.sort(column);
-        benchmark::DoNotOptimize(catalogue.count());
-    }
-}
-BENCHMARK(BM_SortColumn)
-    ->Arg(static_cast<int>(diskory::SortColumn::Name))
-    ->Arg(static_cast<int>(diskory::SortColumn::Size))
-    ->Arg(static_cast<int>(diskory::SortColumn::Path))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
 
 } // namespace

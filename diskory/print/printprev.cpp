@@ -1,5 +1,7 @@
 #include "diskory/print/printprev.h"
 
+#include "diskory/files/atomic_save.h"
+
 #include "diskory/print/cover.h"
 #include "diskory/print/fonts.h"
 
@@ -16,7 +18,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -328,20 +329,12 @@ void TFormPrintPrev::printToPdf()
     if (!chosen || chosen->isEmpty())
         return;
     const QString path = *chosen;
-    const auto fail = [&](const QString& reason) {
-        m_prompter->showError(this, QStringLiteral("Could not write the cover to %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), reason));
-    };
 
     // Written to a temporary file and renamed at the end, so a failure never leaves half a PDF in
     // place of a file the user had.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(file.errorString());
-        return;
-    }
-    {
-        QPdfWriter writer(&file);
+    bool pageStarted = true;
+    const std::optional<QString> error = saveAtomically(path, [&](QIODevice& device) {
+        QPdfWriter writer(&device);
         writer.setResolution(m_printer->resolution());
         writer.setCreator(QStringLiteral("diskory"));
         // The page's own margins would be rounded to whole points; the printable area's corner is
@@ -349,28 +342,19 @@ void TFormPrintPrev::printToPdf()
         const QPageLayout layout = m_printer->pageLayout();
         const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
         QPainter painter;
-        if (!writer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(),
-                                              QPageLayout::Millimeter))
-            || !painter.begin(&writer)) {
-            file.cancelWriting();
-            fail(QStringLiteral("the PDF page could not be started"));
-            return;
-        }
+        pageStarted = writer.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(),
+                                                       QPageLayout::Millimeter))
+                      && painter.begin(&writer);
+        if (!pageStarted)
+            return false;
         CoverMapping mapping = CoverMapping::trueSize(writer);
         mapping.Origin = QPointF(margins.left() * 10 * mapping.XScale, margins.top() * 10 * mapping.YScale);
         drawCover(painter, mapping);
-        painter.end();
-    }
-    // The last buffered bytes reach the disk only here; a write that fails at this point (a full
-    // disk) would otherwise go unnoticed by the commit and leave a cut-off PDF in place.
-    if (!file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(reason);
-        return;
-    }
-    if (!file.commit()) {
-        fail(file.errorString());
+        return painter.end();
+    });
+    if (error) {
+        m_prompter->showError(this, pageStarted ? *error
+                                                : saveError(path, QStringLiteral("the PDF page could not be started")));
         return;
     }
     m_printer->setOutputFileName(path);

@@ -1,8 +1,8 @@
 // The cover drawn as the preview repaints it, as a printer page and as a PDF document.
-#include "diskory/print/cover.h"
-#include "diskory/print/coverpdf.h"
-#include "diskory/print/paintersurface.h"
-#include "diskory/print/recordingsurface.h"
+#include "diskory/cover/cover.h"
+#include "diskory/cover/cover_pdf.h"
+#include "diskory/cover/painter_surface.h"
+#include "diskory/cover/recording_surface.h"
 
 #include <benchmark/benchmark.h>
 

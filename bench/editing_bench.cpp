@@ -2,8 +2,8 @@
 // catalogue of that size is measured in files_bench.cpp, with the view attached in
 // editing_model_bench.cpp.
 #include "diskory/core/catalogue.h"
-#include "diskory/core/moverows.h"
-#include "diskory/core/sizetext.h"
+#include "diskory/core/move_rows.h"
+#include "diskory/core/size_text.h"
 
 #include <benchmark/benchmark.h>
 

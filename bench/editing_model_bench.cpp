@@ -1,7 +1,7 @@
 // Catalogue editing through the list model with a view and a selection attached, as the main
 // window does it: moving 10,000 selected rows of a 1,000,000-row catalogue and sorting it.
-#include "diskory/core/sizetext.h"
-#include "diskory/ui/cataloguemodel.h"
+#include "diskory/core/size_text.h"
+#include "diskory/ui/catalogue_model.h"
 
 #include <benchmark/benchmark.h>
 

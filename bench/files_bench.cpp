@@ -2,7 +2,7 @@
 // diskory-cli convert of it to each format (load included), as a user would run it.
 
 #include "diskory/core/catalogue.h"
-#include "diskory/core/sizetext.h"
+#include "diskory/core/size_text.h"
 #include "diskory/files/catalogue_file.h"
 #include "diskory/files/formats.h"
 

@@ -1,8 +1,8 @@
 // The prime engine: listing runs into the store, the results file, the primality test.
 
 #include "vardel/engine/listing.h"
-#include "vardel/engine/resultsfile.h"
-#include "vardel/engine/testnumber.h"
+#include "vardel/engine/results_file.h"
+#include "vardel/engine/test_number.h"
 
 #include <benchmark/benchmark.h>
 

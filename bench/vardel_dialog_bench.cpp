@@ -3,9 +3,9 @@
 // jump to its last line and select it, and a save of every prime below 2^32.
 
 #include "vardel/engine/listing.h"
-#include "vardel/ui/listingrunner.h"
+#include "vardel/ui/listing_runner.h"
 #include "vardel/ui/prompter.h"
-#include "vardel/ui/resultslist.h"
+#include "vardel/ui/results_list.h"
 #include "vardel/ui/vardeldlg.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 
 #include "diskory/files/atomic_save.h"
 #include "diskory/files/catalogue_file.h"
-#include "diskory/print/coverpdf.h"
-#include "diskory/print/printfont.h"
+#include "diskory/cover/cover_pdf.h"
+#include "diskory/cover/print_font.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>

@@ -1,9 +1,9 @@
 // vardel-cli: list, count and test primes in batch, with the engine the dialog uses.
 
 #include "vardel/engine/listing.h"
-#include "vardel/engine/numberfield.h"
-#include "vardel/engine/resultsfile.h"
-#include "vardel/engine/testnumber.h"
+#include "vardel/engine/number_field.h"
+#include "vardel/engine/results_file.h"
+#include "vardel/engine/test_number.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

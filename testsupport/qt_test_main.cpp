@@ -22,6 +22,6 @@ int main(int argc, char** argv)
             setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     }
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -38,7 +38,7 @@ void writeBytes(const QString& fileName, const QByteArray& bytes)
 const QByteArray Input = "Content of \nMyCD\n3072\n/home/\n0\n15658734\n16777215\n10485760\n0\n12644592\n"
                          "2\nDocs & more\n3KB\n/Docs\n70000\na.txt\n10Byte\n/Docs/a.txt\n";
 
-class Convert : public ::testing::Test {
+class Convert : public testing::Test {
 protected:
     void SetUp() override
     {

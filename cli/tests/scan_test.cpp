@@ -20,7 +20,7 @@ ProcessRun cli(const QStringList& arguments)
     return runProcess(QStringLiteral(DISKORY_CLI), arguments);
 }
 
-class Scan : public ::testing::Test {
+class Scan : public testing::Test {
 protected:
     void SetUp() override
     {

@@ -1,7 +1,7 @@
 #include "diskory/core/scanner.h"
 
 #include "diskory/core/order.h"
-#include "diskory/core/sizetext.h"
+#include "diskory/core/size_text.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "diskory/files/html_page.h"
 
-#include "diskory/core/sizetext.h"
+#include "diskory/core/size_text.h"
 #include "diskory/files/atomic_save.h"
 #include "diskory/files/line_writer.h"
 

@@ -1,7 +1,7 @@
 #include "diskory/files/text_listing.h"
 
 #include "diskory/core/order.h"
-#include "diskory/core/sizetext.h"
+#include "diskory/core/size_text.h"
 #include "diskory/files/atomic_save.h"
 #include "diskory/files/line_writer.h"
 

@@ -6,7 +6,7 @@
 // "&Ok" or "&Cancel" (the preview takes the samples' fonts only on OK and whenever it is shown).
 // User-interface thread only.
 
-#include "diskory/print/fontchooser.h"
+#include "diskory/print/font_chooser.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "diskory/files/atomic_save.h"
 
-#include "diskory/print/cover.h"
+#include "diskory/cover/cover.h"
 #include "diskory/print/fonts.h"
 
 #include <QDialogButtonBox>

@@ -8,9 +8,9 @@
 
 #include "diskory/core/catalogue.h"
 #include "diskory/core/settings.h"
-#include "diskory/print/pagefit.h"
-#include "diskory/print/paintersurface.h"
-#include "diskory/print/printfont.h"
+#include "diskory/print/page_fit.h"
+#include "diskory/cover/painter_surface.h"
+#include "diskory/cover/print_font.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 // headline dialog, the print preview and the print-font dialog). All live until the main window
 // is destroyed; all but the main window are its children and are shown only as modal dialogs.
 
-#include "diskory/ui/mainwindow.h"
+#include "diskory/ui/main_window.h"
 
 #include <memory>
 

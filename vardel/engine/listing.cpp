@@ -2,7 +2,7 @@
 
 #include "vardel/engine/config.h"
 #include "vardel/engine/sieve.h"
-#include "vardel/engine/testnumber.h"
+#include "vardel/engine/test_number.h"
 #include "vardel/engine/wheel.h"
 
 #include <algorithm>

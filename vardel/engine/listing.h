@@ -6,7 +6,7 @@
 // its own. Neither knows about windows: progress and the result come back through callbacks, and a
 // caller with a user interface passes them on to its own thread.
 
-#include "vardel/engine/primestore.h"
+#include "vardel/engine/prime_store.h"
 
 #include <cstdint>
 #include <functional>

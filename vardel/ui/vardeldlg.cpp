@@ -1,17 +1,17 @@
 #include "vardel/ui/vardeldlg.h"
 
 #include "vardel/ui/about.h"
-#include "vardel/ui/appicon.h"
-#include "vardel/ui/dialogunits.h"
-#include "vardel/ui/listingrunner.h"
-#include "vardel/ui/numberfield.h"
-#include "vardel/ui/primerows.h"
+#include "vardel/ui/app_icon.h"
+#include "vardel/ui/dialog_units.h"
+#include "vardel/ui/listing_runner.h"
+#include "vardel/ui/number_field.h"
+#include "vardel/ui/prime_rows.h"
 #include "vardel/ui/prompter.h"
-#include "vardel/ui/resultslist.h"
-#include "vardel/ui/resultssave.h"
+#include "vardel/ui/results_list.h"
+#include "vardel/ui/results_save.h"
 
-#include "vardel/engine/primestore.h"
-#include "vardel/engine/testnumber.h"
+#include "vardel/engine/prime_store.h"
+#include "vardel/engine/test_number.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "diskory/core/scanner.h"
 
-#include "diskory/core/sizetext.h"
+#include "diskory/core/size_text.h"
 #include "qt_printers.h"
 
 #include <QByteArray>
@@ -108,7 +108,7 @@ ScanResult scan(const QString& path, int depth = 2, bool onlyDirectories = true,
 }
 
 // The A/B/S example: A and B each hold files and a subfolder S, with files at the top too.
-class ExampleTree : public ::testing::Test {
+class ExampleTree : public testing::Test {
 protected:
     void SetUp() override
     {

@@ -17,7 +17,7 @@ namespace diskory {
 namespace {
 
 // Points XDG_CACHE_HOME and HOME into a temporary folder for one test.
-class PreviewFile : public ::testing::Test {
+class PreviewFile : public testing::Test {
 protected:
     void SetUp() override
     {

@@ -4,9 +4,9 @@
 
 #include "diskory/core/settings.h"
 #include "diskory/files/html_page.h"
-#include "diskory/ui/cataloguemodel.h"
+#include "diskory/ui/catalogue_model.h"
 #include "diskory/ui/inshline.h"
-#include "diskory/ui/mainwindow.h"
+#include "diskory/ui/main_window.h"
 #include "diskory/ui/options.h"
 #include "diskory/ui/startup.h"
 #include "fakes.h"
@@ -89,11 +89,11 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-class Editing : public ::testing::Test {
+class Editing : public testing::Test {
 protected:
     Editing()
     {
-        auto fake = std::make_unique<testing::FakePrompter>();
+        auto fake = std::make_unique<fakes::FakePrompter>();
         prompter = fake.get();
         main = createWindows(std::move(fake), scanFunction());
         list = main->ListView1;
@@ -142,7 +142,7 @@ protected:
         m_changed.notify_all();
     }
 
-    testing::FakePrompter* prompter = nullptr;
+    fakes::FakePrompter* prompter = nullptr;
     std::unique_ptr<TMainWindow> main;
     QTreeView* list = nullptr;
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace diskory::testing {
+namespace diskory::fakes {
 
 // Answers the window's questions from queues the test fills, and records what was asked.
 class FakePrompter final : public Prompter {
@@ -99,4 +99,4 @@ private:
     QString m_scheme;
 };
 
-} // namespace diskory::testing
+} // namespace diskory::fakes

@@ -149,7 +149,7 @@ TEST(Listing, WithoutMemoryTheRunSaysSoInsteadOfCrashing)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-    EXPECT_EXIT(listUnderMemoryLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(listUnderMemoryLimit(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "vardel/engine/listing.h"
-#include "vardel/engine/testnumber.h"
+#include "vardel/engine/test_number.h"
 #include "naive.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // A shown CVardelDlg whose message boxes and Save As answers are recorded and scripted, and
 // helpers to reach its controls as a user would.
 
-#include "vardel/ui/listingrunner.h"
-#include "vardel/ui/numberfield.h"
+#include "vardel/ui/listing_runner.h"
+#include "vardel/ui/number_field.h"
 #include "vardel/ui/prompter.h"
-#include "vardel/ui/resultslist.h"
+#include "vardel/ui/results_list.h"
 #include "vardel/ui/vardeldlg.h"
 
 #include "qt_printers.h"
@@ -58,7 +58,7 @@ public:
     std::function<void()> onMessage;
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public testing::Test {
 protected:
     void SetUp() override
     {

@@ -2,7 +2,7 @@
 // line, for memory_tests.cpp: a run whose primes cannot be held, then a small run in the same
 // process. A separate process, because the limit cannot be lifted again.
 
-#include "vardel/ui/listingrunner.h"
+#include "vardel/ui/listing_runner.h"
 #include "vardel/ui/prompter.h"
 #include "vardel/ui/vardeldlg.h"
 

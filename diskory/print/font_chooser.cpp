@@ -1,0 +1,172 @@
+#include "diskory/print/font_chooser.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace diskory {
+
+namespace {
+
+struct NamedColour {
+    const char* name;
+    QRgb value;
+};
+
+// The sixteen colours of the classic colour choice of font choosers.
+constexpr std::array<NamedColour, 16> BasicColours{{
+    {"Black", qRgb(0, 0, 0)},        {"Maroon", qRgb(128, 0, 0)},     {"Green", qRgb(0, 128, 0)},
+    {"Olive", qRgb(128, 128, 0)},    {"Navy", qRgb(0, 0, 128)},       {"Purple", qRgb(128, 0, 128)},
+    {"Teal", qRgb(0, 128, 128)},     {"Gray", qRgb(128, 128, 128)},   {"Silver", qRgb(192, 192, 192)},
+    {"Red", qRgb(255, 0, 0)},        {"Lime", qRgb(0, 255, 0)},       {"Yellow", qRgb(255, 255, 0)},
+    {"Blue", qRgb(0, 0, 255)},       {"Fuchsia", qRgb(255, 0, 255)},  {"Aqua", qRgb(0, 255, 255)},
+    {"White", qRgb(255, 255, 255)},
+}};
+
+QIcon swatch(QRgb colour)
+{
+    QPixmap pixmap(16, 12);
+    pixmap.fill(QColor::fromRgb(colour));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Font"));
+
+    m_face = new QFontComboBox(this);
+    m_face->setObjectName(QStringLiteral("FontFace"));
+    m_face->setFontFilters(QFontComboBox::ScalableFonts);
+    m_face->setWritingSystem(QFontDatabase::Latin);
+    m_face->setEditable(false);
+
+    m_size = new QSpinBox(this);
+    m_size->setObjectName(QStringLiteral("FontSize"));
+    m_size->setRange(MinPrintFontPoints, MaxPrintFontPoints);
+
+    m_bold = new QCheckBox(QStringLiteral("&Bold"), this);
+    m_italic = new QCheckBox(QStringLiteral("&Italic"), this);
+    m_underline = new QCheckBox(QStringLiteral("&Underline"), this);
+    m_strikeOut = new QCheckBox(QStringLiteral("Stri&keout"), this);
+
+    m_colour = new QComboBox(this);
+    m_colour->setObjectName(QStringLiteral("FontColour"));
+    for (const NamedColour& entry : BasicColours)
+        m_colour->addItem(swatch(entry.value), QString::fromLatin1(entry.name), QVariant::fromValue(entry.value));
+
+    m_sample = new QLabel(QStringLiteral("AaBbYyZz"), this);
+    m_sample->setObjectName(QStringLiteral("FontSample"));
+    m_sample->setAlignment(Qt::AlignCenter);
+    m_sample->setMinimumSize(200, 48);
+    m_sample->setAutoFillBackground(true);
+    QPalette samplePalette = m_sample->palette();
+    samplePalette.setColor(QPalette::Window, Qt::white);
+    m_sample->setPalette(samplePalette);
+    m_sample->setFrameShape(QFrame::StyledPanel);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Font:"), m_face);
+    form->addRow(QStringLiteral("&Size:"), m_size);
+    form->addRow(QStringLiteral("&Color:"), m_colour);
+
+    auto* styles = new QGroupBox(QStringLiteral("Style and effects"), this);
+    auto* styleLayout = new QHBoxLayout(styles);
+    for (QCheckBox* box : {m_bold, m_italic, m_underline, m_strikeOut})
+        styleLayout->addWidget(box);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(styles);
+    layout->addWidget(m_sample);
+    layout->addWidget(buttons);
+
+    connect(m_face, &QFontComboBox::textActivated, this, [this] {
+        m_facePicked = true;
+        updateSample();
+    });
+    connect(m_size, &QSpinBox::valueChanged, this, &TPrintFontChooser::updateSample);
+    for (QCheckBox* box : {m_bold, m_italic, m_underline, m_strikeOut})
+        connect(box, &QCheckBox::toggled, this, &TPrintFontChooser::updateSample);
+    connect(m_colour, &QComboBox::currentIndexChanged, this, &TPrintFontChooser::updateSample);
+
+    setPrintFont(PrintFont{});
+}
+
+void TPrintFontChooser::selectColour(const QColor& colour)
+{
+    const QRgb value = colour.rgb();
+    int index = m_colour->findData(QVariant::fromValue(value));
+    if (index < 0) {
+        // A colour outside the basic sixteen stays selectable as it is.
+        m_colour->addItem(swatch(value), colour.name(), QVariant::fromValue(value));
+        index = m_colour->count() - 1;
+    }
+    m_colour->setCurrentIndex(index);
+}
+
+void TPrintFontChooser::setPrintFont(const PrintFont& font)
+{
+    m_font = font;
+    m_facePicked = false;
+    m_face->setCurrentFont(QFont(font.Face));
+    m_size->setValue(std::clamp(font.Points, MinPrintFontPoints, MaxPrintFontPoints));
+    m_bold->setChecked(font.Bold);
+    m_italic->setChecked(font.Italic);
+    m_underline->setChecked(font.Underline);
+    m_strikeOut->setChecked(font.StrikeOut);
+    selectColour(font.Colour);
+    updateSample();
+}
+
+PrintFont TPrintFontChooser::printFont() const
+{
+    PrintFont font;
+    // The list shows an installed stand-in for a face that is not installed ("Arial" as
+    // "Liberation Sans"); the print font keeps the name it had until the user picks another face.
+    font.Face = m_facePicked ? m_face->currentFont().family() : m_font.Face;
+    font.Points = m_size->value();
+    font.Bold = m_bold->isChecked();
+    font.Italic = m_italic->isChecked();
+    font.Underline = m_underline->isChecked();
+    font.StrikeOut = m_strikeOut->isChecked();
+    font.Colour = QColor::fromRgb(m_colour->currentData().value<QRgb>());
+    return font;
+}
+
+void TPrintFontChooser::updateSample()
+{
+    const PrintFont font = printFont();
+    m_sample->setFont(toQFont(font));
+    QPalette palette = m_sample->palette();
+    palette.setColor(QPalette::WindowText, font.Colour);
+    m_sample->setPalette(palette);
+}
+
+std::optional<PrintFont> DialogFontChooser::choose(QWidget* parent, const PrintFont& current)
+{
+    TPrintFontChooser chooser(parent);
+    chooser.setPrintFont(current);
+    if (chooser.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chooser.printFont();
+}
+
+} // namespace diskory

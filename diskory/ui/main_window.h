@@ -1,0 +1,186 @@
+#pragma once
+// TMainWindow: diskory's main window. It owns the catalogue (through the list model), the
+// settings of the run, the button bar, the path field, the list and the status bar, and runs the
+// commands that belong to no dialog: scan and stop, load, save, preview, print, about, help, exit.
+//
+// The dialogs are created after the main window (see startup.h) and handed in with setDialogs();
+// the window does not own them beyond Qt's parent ownership. Everything runs on the
+// user-interface thread except the scan itself, which runs on a worker (see scanrunner.h).
+//
+// The code is split by concern: mainwindow.cpp (creation, status panels, hint, caption, size),
+// mainwindow_layout.cpp (building the controls), mainwindow_commands.cpp (the commands),
+// mainwindow_editing.cpp (the editing commands and the list's events).
+
+#include "diskory/core/settings.h"
+#include "diskory/ui/prompter.h"
+#include "diskory/ui/scan_runner.h"
+
+#include <QMainWindow>
+#include <QPersistentModelIndex>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QTreeView;
+QT_END_NAMESPACE
+
+namespace diskory {
+
+class CatalogueModel;
+class TFormInfo;
+class TFormOptions;
+class TFormHeadline;
+class TFormPrintPrev;
+class TFrmFont;
+
+// The windows made after the main window, in their order of creation.
+struct DiskoryDialogs {
+    TFormInfo* info = nullptr;
+    TFormOptions* options = nullptr;
+    TFormHeadline* headline = nullptr;
+    TFormPrintPrev* printPrev = nullptr;
+    TFrmFont* fonts = nullptr;
+};
+
+class TMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The caption as designed; BaseCaption of the settings.
+    static QString designedCaption();
+    // The texts of the status line that the window itself writes.
+    static QString searchingText() { return QStringLiteral("Searching ..."); }
+
+    // prompter answers the commands' questions (file dialogs, error boxes); scan runs the folder
+    // scan on the worker. Both default to the real ones.
+    explicit TMainWindow(QWidget* parent = nullptr, std::unique_ptr<Prompter> prompter = nullptr,
+                         ScanFunction scan = nullptr);
+    ~TMainWindow() override;
+
+    void setDialogs(const DiskoryDialogs& dialogs);
+    [[nodiscard]] const DiskoryDialogs& dialogs() const noexcept { return m_dialogs; }
+
+    [[nodiscard]] CatalogueSettings& settings() noexcept { return m_settings; }
+    [[nodiscard]] const CatalogueSettings& settings() const noexcept { return m_settings; }
+    [[nodiscard]] CatalogueModel& model() noexcept { return *m_model; }
+    [[nodiscard]] const CatalogueModel& model() const noexcept { return *m_model; }
+    [[nodiscard]] QTreeView* listView() const noexcept { return ListView1; }
+    [[nodiscard]] bool scanRunning() const noexcept;
+
+    // The three panels of the status bar: 0 the status line, 1 the folder count, 2 the hint.
+    [[nodiscard]] QString panelText(int panel) const;
+    void setStatusText(const QString& text);  // panel 0
+
+    // The help page: beside the program in the build tree, or where the install put it.
+    [[nodiscard]] static QString helpPagePath();
+
+signals:
+    void scanStarted();
+    // Emitted after the finished rows are in the list and the caption is set.
+    void scanFinished();
+    void scanRunningChanged(bool running);
+
+public slots:
+    // Button bar commands (a click runs them; a double click, being two clicks, runs them twice).
+    void BtnRunClick();
+    void BtnStop1Click();
+    void BtnLoadClick();
+    void BtnSaveClick();
+    void BtnDeleteClick();
+    void BtnInsertClick();
+    void BtnPrintClick();
+    void BtnPreviewClick();
+    void BtnOptionClick();
+    void BtnInfoClick();
+    void BtnHelp1Click();
+    void BtnExitClick();
+    void BtnBrowseClick();
+
+    // The list's editing events (mainwindow_editing.cpp). Each does nothing while a scan runs.
+    void ListView1DblClick();               // edit the selected row in the headline dialog
+    void ListView1ColumnClick(int column);  // sort by that column
+
+public:
+    // Handles a key that reached the list; true when the key was used up.
+    bool ListView1KeyDown(int key);
+    // Whether a drag from source may be dropped on the list.
+    [[nodiscard]] bool ListView1DragOver(const QObject* source) const;
+    // Moves the selected rows directly before targetRow (no target: -1, nothing happens).
+    void ListView1DragDrop(int targetRow);
+    // The selected rows in list order; the first of them is "the selected row".
+    [[nodiscard]] std::vector<int> selectedRows() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildButtonBar(QWidget* bar);
+    [[nodiscard]] QWidget* buildPathStrip(QWidget* parent);
+    void buildList();
+    void buildStatusBar();
+    void bindListEvents();  // the editing commands' hooks on the list (mainwindow_editing.cpp)
+
+    void setHint(const QString& hint);
+    void scanProgress(qint64 dirCount);
+    void scanDone();
+    void setScanRunning(bool running);
+    void applyOuterSizes();
+    void resizeColumns();
+    void showFileError(const QString& text);
+
+    // First, so they are set before the members below make children (which sends events).
+    bool m_outerSizesApplied = false;
+    bool m_closing = false;
+
+    CatalogueSettings m_settings;
+    CatalogueModel* m_model = nullptr;
+    std::unique_ptr<Prompter> m_prompter;
+    ScanRunner* m_scan = nullptr;
+    DiskoryDialogs m_dialogs;
+
+    // What the file dialogs remember within the run.
+    QString m_lastLoadName;
+    QString m_lastSaveName;
+    int m_lastSaveType = 0;
+
+    void deleteSelectedRows();
+    // A click on the caption of a row that was already selected edits it in place, unless the
+    // click turns out to be the first half of a double click.
+    QTimer* m_clickEdit = nullptr;
+    QPersistentModelIndex m_clickEditIndex;
+    QPoint m_clickPressPos;
+
+public:
+    // Controls, named as the rest of the program and the tests know them.
+    QToolButton* SBtnStart1 = nullptr;
+    QToolButton* SBtnStop1 = nullptr;
+    QToolButton* SBtnOpen1 = nullptr;
+    QToolButton* SBtnSave1 = nullptr;
+    QToolButton* SBtnDelete1 = nullptr;
+    QToolButton* SBtnInsert1 = nullptr;
+    QToolButton* SBtnPrint1 = nullptr;
+    QToolButton* SBtnPreview1 = nullptr;
+    QToolButton* SBtnOptions1 = nullptr;
+    QToolButton* SBtnAbout1 = nullptr;
+    QToolButton* SBtnHelp1 = nullptr;
+    QToolButton* SBtnExit1 = nullptr;
+    QLineEdit* EditPath = nullptr;
+    QPushButton* Button1 = nullptr;
+    QTreeView* ListView1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+private:
+    std::array<QLabel*, 3> m_panels{};
+};
+
+} // namespace diskory

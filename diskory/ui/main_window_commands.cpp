@@ -1,0 +1,235 @@
+// TMainWindow: the commands of the button bar and the browse button.
+
+#include "diskory/ui/main_window.h"
+
+#include "diskory/files/catalogue_file.h"
+#include "diskory/files/html_page.h"
+#include "diskory/files/preview_file.h"
+#include "diskory/files/text_listing.h"
+#include "diskory/print/printprev.h"
+#include "diskory/ui/catalogue_model.h"
+#include "diskory/ui/info.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+
+namespace diskory {
+
+// ---- Scan and stop ------------------------------------------------------------------------------
+
+void TMainWindow::BtnRunClick()
+{
+    if (m_scan->isRunning())
+        return;
+    const QString path = EditPath->text();
+    if (path.isEmpty()) {
+        // Nothing to scan: the catalogue and the caption stay as they are.
+        setStatusText(QStringLiteral("Please enter a folder."));
+        return;
+    }
+    m_model->clear();
+    setWindowTitle(m_settings.BaseCaption);
+    m_settings.TotalSize = 0;
+    m_settings.DirCount = 0;
+    setStatusText(searchingText());
+    m_panels[1]->setText(QStringLiteral("0"));
+
+    m_settings.ScanPath = path;
+    m_scan->start(scanInputFrom(m_settings));
+    setScanRunning(true);
+    emit scanStarted();
+}
+
+void TMainWindow::BtnStop1Click()
+{
+    m_scan->requestStop();
+}
+
+void TMainWindow::scanProgress(qint64 dirCount)
+{
+    m_panels[1]->setText(QString::number(dirCount));
+}
+
+void TMainWindow::scanDone()
+{
+    ScanResult result = m_scan->takeResult();
+    setScanRunning(false);
+    if (m_closing)
+        return;
+    m_settings.TotalSize = result.TotalSize;
+    m_settings.DirCount = result.DirCount;
+    const QString caption = ScanCaption(m_settings.BaseCaption, result);
+    m_model->replaceCatalogue(std::move(result.Rows));
+    resizeColumns();
+    m_panels[1]->setText(QString::number(result.DirCount));
+    setWindowTitle(caption);
+    if (!m_scan->failure().isEmpty())
+        showFileError(QStringLiteral("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
+    emit scanFinished();
+}
+
+void TMainWindow::setScanRunning(bool running)
+{
+    // While the worker fills its own catalogue nothing may change the list or read it for output;
+    // Stop, Options, About, Help and Exit stay available.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             SBtnStart1, SBtnOpen1, SBtnSave1, SBtnPreview1, SBtnPrint1, SBtnInsert1, SBtnDelete1})
+        control->setEnabled(!running);
+    m_model->setLocked(running);
+    ListView1->header()->setSectionsClickable(!running);
+    if (running)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    emit scanRunningChanged(running);
+}
+
+// ---- Browse, print, about, help, exit -----------------------------------------------------------
+
+void TMainWindow::BtnBrowseClick()
+{
+    const QString current = EditPath->text();
+    const QString start = QFileInfo(current).isDir() ? current : QDir::rootPath();
+    if (const auto folder = m_prompter->chooseFolder(this, QStringLiteral("Please choose a folder!"),
+                                                     start))
+        EditPath->setText(*folder);
+}
+
+void TMainWindow::BtnPrintClick()
+{
+    if (m_scan->isRunning() || m_dialogs.printPrev == nullptr)
+        return;
+    m_dialogs.printPrev->setSource(&m_model->catalogue(), &m_settings);
+    m_dialogs.printPrev->exec();
+}
+
+void TMainWindow::BtnInfoClick()
+{
+    if (m_dialogs.info != nullptr)
+        m_dialogs.info->exec();
+}
+
+void TMainWindow::BtnHelp1Click()
+{
+    const QString page = helpPagePath();
+    if (!QFileInfo::exists(page)) {
+        showFileError(QStringLiteral("The help page %1 cannot be opened: it does not exist.")
+                          .arg(QDir::toNativeSeparators(page)));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void TMainWindow::BtnExitClick()
+{
+    close();
+}
+
+void TMainWindow::showFileError(const QString& text)
+{
+    m_prompter->showError(this, QCoreApplication::applicationName(), text);
+}
+
+// ---- Load, save, preview ------------------------------------------------------------------------
+
+void TMainWindow::BtnLoadClick()
+{
+    if (m_scan->isRunning())
+        return;
+    FileRequest request;
+    request.mode = FileRequest::Mode::Open;
+    request.title = QStringLiteral("Load File");
+    request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
+    request.suffixes = {QStringLiteral("dkx")};
+    request.fileName = m_lastLoadName;
+    const auto choice = m_prompter->chooseFile(this, request);
+    if (!choice)
+        return;
+    m_lastLoadName = choice->fileName;
+
+    // The file is read and converted whole before anything is replaced, so a file that fails
+    // changes nothing.
+    LoadResult result = LoadAll(choice->fileName);
+    if (!result) {
+        showFileError(result.error);
+        return;
+    }
+    LoadedCatalogue& loaded = *result.loaded;
+    loaded.settings.applyTo(m_settings);
+    EditPath->setText(m_settings.ScanPath);
+    m_model->replaceCatalogue(std::move(loaded.catalogue));
+    resizeColumns();
+    setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
+    setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
+}
+
+void TMainWindow::BtnSaveClick()
+{
+    if (m_scan->isRunning())
+        return;
+    setStatusText(QStringLiteral("Saving ..."));
+    FileRequest request;
+    request.mode = FileRequest::Mode::Save;
+    request.title = QStringLiteral("Save File");
+    request.filters = {QStringLiteral("HTML-File (*.htm *.html)"), QStringLiteral("Text (*.txt)"),
+                       QStringLiteral("DISKORY-File (*.dkx)")};
+    request.suffixes = {QStringLiteral("htm"), QStringLiteral("txt"), QStringLiteral("dkx")};
+    request.filterIndex = m_lastSaveType;
+    request.fileName = m_lastSaveName.isEmpty() ? QStringLiteral("content") : m_lastSaveName;
+    const auto choice = m_prompter->chooseFile(this, request);
+    if (!choice)
+        return;  // the status line keeps "Saving ..."
+    m_lastSaveName = choice->fileName;
+    m_lastSaveType = choice->filterIndex;
+
+    // The chosen type alone picks the writer; the name's extension plays no part.
+    const Catalogue& catalogue = m_model->catalogue();
+    std::optional<QString> error;
+    QString done;
+    switch (choice->filterIndex) {
+    case 0:
+        error = SaveAsHTML(choice->fileName, catalogue, m_settings);
+        done = QStringLiteral("Saved as html-file.");
+        break;
+    case 1:
+        error = SaveAsText(choice->fileName, catalogue, m_settings);
+        done = QStringLiteral("Saved as text-file.");
+        break;
+    default:
+        error = SaveAll(choice->fileName, catalogue, m_settings);
+        done = QStringLiteral("Saved as diskory-file (intern format).");
+        break;
+    }
+    if (error) {
+        showFileError(*error);
+        return;
+    }
+    setStatusText(done);
+}
+
+void TMainWindow::BtnPreviewClick()
+{
+    if (m_scan->isRunning())
+        return;
+    const PreviewResult page = writePreviewPage(m_model->catalogue(), m_settings);
+    if (!page) {
+        showFileError(page.error);
+        return;
+    }
+    if (m_model->catalogue().empty())
+        setStatusText(QStringLiteral("Saved as html-file."));
+    // Handed to the desktop's opener as a file URL: no shell sees the name. When nothing opens
+    // it, the preview stays silent.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page.fileName));
+}
+
+} // namespace diskory

@@ -1,0 +1,178 @@
+// TMainWindow: building the controls (button bar, path strip, list, status bar).
+
+#include "diskory/ui/main_window.h"
+
+#include "diskory/ui/catalogue_model.h"
+#include "diskory/ui/icons.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyleOption>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace diskory {
+
+namespace {
+
+// The strip under the button bar, marked by an etched line along its top.
+class PathStrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, 0, width(), 0);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, 1, width(), 1);
+    }
+};
+
+struct BarButton {
+    QToolButton* TMainWindow::*member;
+    const char* name;
+    int left;
+    const char* icon;
+    const char* hint;
+    void (TMainWindow::*command)();
+};
+
+// Left edges as designed: the wider gaps after Stop, Save, Insert, Options and Help make the six
+// groups scan, files, editing, output and options, information, and Exit.
+const BarButton barButtons[] = {
+    {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick},
+    {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", "Stop the process.", &TMainWindow::BtnStop1Click},
+    {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", "Load a diskory-file.", &TMainWindow::BtnLoadClick},
+    {&TMainWindow::SBtnSave1, "SBtnSave1", 112, "save", "Save the result.", &TMainWindow::BtnSaveClick},
+    {&TMainWindow::SBtnDelete1, "SBtnDelete1", 152, "delete", "Delete items from the list.", &TMainWindow::BtnDeleteClick},
+    {&TMainWindow::SBtnInsert1, "SBtnInsert1", 184, "insert", "Insert an item to the list.", &TMainWindow::BtnInsertClick},
+    {&TMainWindow::SBtnPrint1, "SBtnPrint1", 224, "print", "Prints a cd-cover.", &TMainWindow::BtnPrintClick},
+    {&TMainWindow::SBtnPreview1, "SBtnPreview1", 256, "preview", "Preview (html).", &TMainWindow::BtnPreviewClick},
+    {&TMainWindow::SBtnOptions1, "SBtnOptions1", 288, "options", "Options.", &TMainWindow::BtnOptionClick},
+    {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", "About this programm.", &TMainWindow::BtnInfoClick},
+    {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", "Help.", &TMainWindow::BtnHelp1Click},
+    {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", "Exit.", &TMainWindow::BtnExitClick},
+};
+
+constexpr int ButtonTop = 3;
+constexpr int ButtonSize = 30;
+constexpr int PictureSize = 23;
+
+} // namespace
+
+void TMainWindow::buildButtonBar(QWidget* bar)
+{
+    for (const BarButton& entry : barButtons) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(entry.name));
+        button->setAutoRaise(true);  // flat until the mouse is over it
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(entry.left, ButtonTop, ButtonSize, ButtonSize);
+        button->setIcon(namedIcon(QLatin1String(entry.icon)));
+        button->setIconSize(QSize(PictureSize, PictureSize));
+        const QString hint = QString::fromUtf8(entry.hint);
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+        button->setAccessibleName(hint);
+        // A double click arrives as two clicks, so it runs the command twice.
+        connect(button, &QToolButton::clicked, this, entry.command);
+        this->*entry.member = button;
+    }
+}
+
+QWidget* TMainWindow::buildPathStrip(QWidget* parent)
+{
+    auto* strip = new PathStrip(parent);
+    strip->setObjectName(QStringLiteral("PathStrip"));
+    strip->setFixedHeight(33);
+    EditPath = new QLineEdit(strip);
+    EditPath->setObjectName(QStringLiteral("EditPath"));
+    EditPath->setGeometry(8, 8, 217, 21);
+    EditPath->setText(QStringLiteral("/"));
+    const QString pathHint = QStringLiteral("That's the path the index will be created from.");
+    EditPath->setToolTip(pathHint);
+    EditPath->setStatusTip(pathHint);
+    connect(EditPath, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_settings.ScanPath = text; });
+
+    Button1 = new QPushButton(QStringLiteral("..."), strip);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(232, 8, 25, 21);
+    const QString browseHint = QStringLiteral("Browse for a folder.");
+    Button1->setToolTip(browseHint);
+    Button1->setStatusTip(browseHint);
+    Button1->setAccessibleName(browseHint);
+    connect(Button1, &QPushButton::clicked, this, &TMainWindow::BtnBrowseClick);
+    return strip;
+}
+
+void TMainWindow::buildList()
+{
+    ListView1 = new QTreeView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(m_model);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);  // a million rows scroll without measuring each
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSectionsMovable(false);
+    ListView1->header()->setSectionsClickable(true);
+    // Shown in the status bar only, not as a tooltip.
+    ListView1->setStatusTip(QStringLiteral("Here you can edit, delete, insert and move items."));
+
+    // The selection stays as visible when the list loses the focus as when it has it.
+    QPalette palette = ListView1->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    ListView1->setPalette(palette);
+    resizeColumns();
+}
+
+void TMainWindow::resizeColumns()
+{
+    // Sized to the contents of the rows in view (the header samples a bounded number of rows, so
+    // this stays quick with a million of them), never narrower than the column's title.
+    QHeaderView* header = ListView1->header();
+    for (int column = 0; column < CatalogueModel::ColumnCount; ++column)
+        ListView1->resizeColumnToContents(column);
+    header->setMinimumSectionSize(40);
+}
+
+void TMainWindow::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    const std::array<QString, 3> initial = {
+        QStringLiteral("Ok"), QStringLiteral("0"),
+        QStringLiteral("Move the mouse over a button to get a short help.")};
+    const std::array<int, 3> widths = {160, 35, 0};
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        auto* panel = new QLabel(initial[i], StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setContentsMargins(2, 0, 2, 0);
+        if (widths[i] > 0) {
+            panel->setFixedWidth(widths[i]);
+            StatusBar1->addWidget(panel);
+        } else {
+            panel->setMinimumWidth(1);  // a long hint is cut, never widens the window
+            StatusBar1->addWidget(panel, 1);
+        }
+        m_panels[i] = panel;
+    }
+    setStatusBar(StatusBar1);
+}
+
+} // namespace diskory

@@ -1,0 +1,305 @@
+// Load, save, preview and help through the window, with the prompter seam answering the dialogs.
+
+#include "diskory/ui/main_window.h"
+
+#include "diskory/ui/catalogue_model.h"
+#include "fakes.h"
+#include "qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace diskory {
+namespace {
+
+using fakes::TestWindow;
+using fakes::UrlCatcher;
+
+constexpr int HtmlType = 0;
+constexpr int TextType = 1;
+constexpr int CatalogueType = 2;
+
+Catalogue sampleRows()
+{
+    return Catalogue({
+        {"Docs", 2, "3KB", "/Docs"},
+        {"a.txt", 6, "10Byte", "/Docs/a.txt"},
+        {"b <&>.txt", 6, "2KB", "/Docs/b <&>.txt"},
+    });
+}
+
+QByteArray contentsOf(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A window holding the sample rows as if a scan of /media/cd had just ended.
+void fill(TMainWindow& main)
+{
+    main.model().replaceCatalogue(sampleRows());
+    main.settings().TotalSize = 3 * 1024;
+    main.EditPath->setText(QStringLiteral("/media/cd/"));
+}
+
+TEST(WindowSave, TheChosenTypeAloneDecidesTheWriter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestWindow w;
+    fill(*w.main);
+    struct Case {
+        const char* name;  // deliberately misleading extensions
+        int type;
+        const char* status;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"page.txt", HtmlType, "Saved as html-file.", "<HTML>"},
+        {"listing.html", TextType, "Saved as text-file.", "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"},
+        {"catalogue.htm", CatalogueType, "Saved as diskory-file (intern format).", "Content of "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fileName = dir.filePath(QLatin1String(c.name));
+        w.prompter->fileAnswers.push_back(FileChoice{fileName, c.type});
+        w.button("SBtnSave1")->click();
+        EXPECT_EQ(w.main->panelText(0), QLatin1String(c.status));
+        const QByteArray bytes = contentsOf(fileName);
+        EXPECT_EQ(bytes.left(bytes.indexOf("\r\n")), QByteArray(c.firstLine));
+    }
+    EXPECT_TRUE(w.prompter->errors.empty());
+}
+
+TEST(WindowSave, AsksWithTheSaveDialogAndRemembersTheLastChoice)
+{
+    QTemporaryDir dir;
+    TestWindow w;
+    fill(*w.main);
+    w.prompter->fileAnswers = {FileChoice{dir.filePath("first.txt"), TextType}, std::nullopt};
+    w.button("SBtnSave1")->click();
+    w.button("SBtnSave1")->click();  // cancelled
+    ASSERT_EQ(w.prompter->fileRequests.size(), 2u);
+    const FileRequest& first = w.prompter->fileRequests[0];
+    EXPECT_EQ(first.mode, FileRequest::Mode::Save);
+    EXPECT_EQ(first.title, QStringLiteral("Save File"));
+    EXPECT_EQ(first.filters, QStringList({"HTML-File (*.htm *.html)", "Text (*.txt)", "DISKORY-File (*.dkx)"}));
+    EXPECT_EQ(first.suffixes, QStringList({"htm", "txt", "dkx"}));
+    EXPECT_EQ(first.filterIndex, HtmlType);
+    EXPECT_EQ(first.fileName, QStringLiteral("content"));
+    const FileRequest& second = w.prompter->fileRequests[1];
+    EXPECT_EQ(second.filterIndex, TextType);
+    EXPECT_EQ(second.fileName, dir.filePath("first.txt"));
+    // A cancelled save leaves "Saving ..." and writes nothing more.
+    EXPECT_EQ(w.main->panelText(0), QStringLiteral("Saving ..."));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"first.txt"}));
+}
+
+TEST(WindowSave, AFailureNamesTheFileAndChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QDir().mkdir(dir.filePath("locked"));
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+
+    struct Case {
+        const char* what;
+        QString fileName;
+        bool skipAsRoot;
+    };
+    const Case cases[] = {
+        {"missing folder", dir.filePath("missing/out.htm"), false},
+        {"folder is a file", dir.filePath("plain/out.htm"), false},
+        {"read-only folder", dir.filePath("locked/out.htm"), true},  // root writes anywhere
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.skipAsRoot && geteuid() == 0)
+            continue;
+        for (int type : {HtmlType, TextType, CatalogueType}) {
+            SCOPED_TRACE(type);
+            TestWindow w;
+            fill(*w.main);
+            const QString caption = w.main->windowTitle();
+            w.prompter->fileAnswers.push_back(FileChoice{c.fileName, type});
+            w.button("SBtnSave1")->click();
+            ASSERT_EQ(w.prompter->errors.size(), 1u);
+            EXPECT_TRUE(w.prompter->errors[0].text.contains(c.fileName))
+                << w.prompter->errors[0].text.toStdString();
+            EXPECT_EQ(w.main->panelText(0), QStringLiteral("Saving ..."));
+            EXPECT_EQ(w.main->model().catalogue(), sampleRows());
+            EXPECT_EQ(w.main->windowTitle(), caption);
+            EXPECT_FALSE(QFileInfo::exists(c.fileName));
+        }
+    }
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(WindowLoad, LoadsBackWhatWasSavedWithCaptionPathAndStatus)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("cd.dkx");
+    {
+        TestWindow source;
+        fill(*source.main);
+        source.main->settings().CDName = QStringLiteral("Holiday");
+        source.main->settings().Colours.TableBackColor = rgb(1, 2, 3);
+        source.prompter->fileAnswers.push_back(FileChoice{fileName, CatalogueType});
+        source.button("SBtnSave1")->click();
+        ASSERT_TRUE(source.prompter->errors.empty());
+    }
+    TestWindow w;
+    TMainWindow& main = *w.main;
+    w.prompter->fileAnswers = {FileChoice{fileName, 0}, std::nullopt};
+    w.button("SBtnOpen1")->click();
+    ASSERT_TRUE(w.prompter->errors.empty());
+    EXPECT_EQ(main.model().catalogue(), sampleRows());
+    EXPECT_EQ(main.EditPath->text(), QStringLiteral("/media/cd/"));
+    EXPECT_EQ(main.settings().ScanPath, QStringLiteral("/media/cd/"));
+    EXPECT_EQ(main.settings().TotalSize, 3 * 1024);
+    EXPECT_EQ(main.settings().CDName, QStringLiteral("Holiday"));
+    EXPECT_EQ(main.settings().Colours.TableBackColor, rgb(1, 2, 3));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Diskory 1.0\u00df20 [/media/cd/ (3KB)]"));
+    EXPECT_EQ(main.panelText(0), QStringLiteral("Loaded diskory-file (intern format)."));
+
+    const FileRequest& request = w.prompter->fileRequests[0];
+    EXPECT_EQ(request.mode, FileRequest::Mode::Open);
+    EXPECT_EQ(request.title, QStringLiteral("Load File"));
+    EXPECT_EQ(request.filters, QStringList({"DISKORY-file (*.dkx)"}));
+    EXPECT_EQ(request.suffixes, QStringList({"dkx"}));
+    EXPECT_TRUE(request.fileName.isEmpty());
+
+    // Cancelling the next load changes nothing; the dialog offers the last file again.
+    main.setStatusText(QStringLiteral("Ok"));
+    w.button("SBtnOpen1")->click();
+    EXPECT_EQ(w.prompter->fileRequests[1].fileName, fileName);
+    EXPECT_EQ(main.panelText(0), QStringLiteral("Ok"));
+    EXPECT_EQ(main.model().catalogue(), sampleRows());
+}
+
+TEST(WindowLoad, AFileThatDoesNotLoadNamesItselfAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.dkx");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Head\r\nCD\r\nnot a number\r\n/x/\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    }
+    for (const QString& fileName : {broken, dir.filePath("missing.dkx")}) {
+        SCOPED_TRACE(fileName.toStdString());
+        TestWindow w;
+        TMainWindow& main = *w.main;
+        fill(main);
+        const QString caption = main.windowTitle();
+        const CatalogueSettings before = main.settings();
+        w.prompter->fileAnswers.push_back(FileChoice{fileName, 0});
+        w.button("SBtnOpen1")->click();
+        ASSERT_EQ(w.prompter->errors.size(), 1u);
+        EXPECT_TRUE(w.prompter->errors[0].text.contains(fileName)) << w.prompter->errors[0].text.toStdString();
+        EXPECT_EQ(main.model().catalogue(), sampleRows());
+        EXPECT_EQ(main.windowTitle(), caption);
+        EXPECT_EQ(main.EditPath->text(), QStringLiteral("/media/cd/"));
+        EXPECT_EQ(main.settings().TotalSize, before.TotalSize);
+        EXPECT_EQ(main.settings().CDName, before.CDName);
+        EXPECT_EQ(main.panelText(0), QStringLiteral("Ok"));
+    }
+}
+
+// Points the user's cache folder at a temporary one for the life of the object.
+class CacheFolder {
+public:
+    CacheFolder() : m_old(qgetenv("XDG_CACHE_HOME")), m_hadOld(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+    {
+        qputenv("XDG_CACHE_HOME", m_dir.path().toLocal8Bit());
+    }
+    ~CacheFolder()
+    {
+        if (m_hadOld)
+            qputenv("XDG_CACHE_HOME", m_old);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    }
+    [[nodiscard]] QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+TEST(WindowPreview, WritesThePageAndOpensItWithoutAShell)
+{
+    CacheFolder cache;
+    UrlCatcher catcher(QStringLiteral("file"));
+    TestWindow w;
+    fill(*w.main);
+    w.main->setStatusText(QStringLiteral("Ok"));
+    w.button("SBtnPreview1")->click();
+    ASSERT_TRUE(w.prompter->errors.empty()) << w.prompter->errors[0].text.toStdString();
+    const QString page = cache.path() + QStringLiteral("/diskory/~temp.htm");
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(page));
+    const QByteArray bytes = contentsOf(page);
+    EXPECT_TRUE(bytes.startsWith("<HTML>\r\n"));
+    EXPECT_TRUE(bytes.contains("b &lt;&amp;&gt;.txt"));
+    EXPECT_EQ(QFileInfo(cache.path() + "/diskory").permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    // A page with rows sets no status text; an empty catalogue's page does.
+    EXPECT_EQ(w.main->panelText(0), QStringLiteral("Ok"));
+    w.main->model().clear();
+    w.button("SBtnPreview1")->click();
+    EXPECT_EQ(w.main->panelText(0), QStringLiteral("Saved as html-file."));
+    EXPECT_EQ(catcher.urls.size(), 2u);
+}
+
+TEST(WindowPreview, ARefusedPreviewFolderIsShownAndNothingOpens)
+{
+    CacheFolder cache;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), cache.path() + "/diskory"));
+    UrlCatcher catcher(QStringLiteral("file"));
+    TestWindow w;
+    fill(*w.main);
+    w.button("SBtnPreview1")->click();
+    ASSERT_EQ(w.prompter->errors.size(), 1u);
+    EXPECT_TRUE(w.prompter->errors[0].text.contains(cache.path() + "/diskory"))
+        << w.prompter->errors[0].text.toStdString();
+    EXPECT_TRUE(catcher.urls.empty());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+TEST(WindowHelp, OpensTheProgramsOwnHelpPage)
+{
+    UrlCatcher catcher(QStringLiteral("file"));
+    TestWindow w;
+    w.button("SBtnHelp1")->click();
+    ASSERT_TRUE(w.prompter->errors.empty()) << w.prompter->errors[0].text.toStdString();
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    const QString page = catcher.urls[0].toLocalFile();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("/diskory-help.html")));
+    EXPECT_TRUE(contentsOf(page).contains("<h1>Diskory</h1>"));
+    // F1 anywhere in the window opens it too.
+    w.main->show();
+    w.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.main.get()));
+    QTest::keyClick(w.main->EditPath, Qt::Key_F1);
+    EXPECT_EQ(catcher.urls.size(), 2u);
+    // In the list too, and only once.
+    w.main->ListView1->setFocus();
+    QTest::keyClick(w.main->ListView1, Qt::Key_F1);
+    EXPECT_EQ(catcher.urls.size(), 3u);
+}
+
+} // namespace
+} // namespace diskory

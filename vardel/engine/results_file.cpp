@@ -1,0 +1,395 @@
+#include "vardel/engine/results_file.h"
+
+#include "vardel/engine/config.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vardel {
+
+namespace {
+
+// The row number as tens (digits, left-aligned in 16 bytes, so that a line is built from one
+// fixed-size copy) and a last digit. The tens change only every tenth row: rewriting their digits
+// makes the next wide copy of them wait for the narrow stores to land, which must not happen per row.
+struct RowDigits {
+    char tens[16] = {};
+    unsigned tensLength = 0; // 0 while the row is below 10
+    unsigned last = 0;
+
+    void set(std::uint64_t value)
+    {
+        last = static_cast<unsigned>(value % 10);
+        const std::uint64_t t = value / 10;
+        tensLength = t == 0 ? 0 : static_cast<unsigned>(std::to_chars(tens, tens + 16, t).ptr - tens);
+    }
+
+    void increment()
+    {
+        if (++last < 10)
+            return;
+        last = 0;
+        int i = static_cast<int>(tensLength) - 1;
+        while (i >= 0 && tens[i] == '9')
+            tens[i--] = '0';
+        if (i >= 0) {
+            ++tens[i];
+            return;
+        }
+        std::memmove(tens + 1, tens, tensLength);
+        tens[0] = '1';
+        ++tensLength;
+    }
+};
+
+unsigned decimalLength(std::uint32_t v)
+{
+    return 1u + (v >= 10u) + (v >= 100u) + (v >= 1000u) + (v >= 10000u) + (v >= 100000u) + (v >= 1000000u) +
+           (v >= 10000000u) + (v >= 100000000u) + (v >= 1000000000u);
+}
+
+// Writes v in decimal at out, plus scratch up to 16 bytes from out, and returns the number of digits.
+// The ten digits are made in registers, eight of them at once in the lanes of one 64-bit word (two
+// 4-digit lanes, split into 2-digit and then 1-digit lanes by multiplying with fixed-point
+// reciprocals), and the leading zeros are shifted out before one 16-byte store: no chain of
+// divisions, and no wide load of bytes just stored.
+unsigned writeDecimal(std::uint32_t v, char* out)
+{
+    const std::uint32_t high = v / 100000000;
+    const std::uint32_t low = v % 100000000;
+    const std::uint64_t fours = (low / 10000) | (std::uint64_t{low % 10000} << 32);
+    const std::uint64_t hundreds4 = ((fours * 10486) >> 20) & 0x0000007F0000007FULL; // x / 100 per lane
+    const std::uint64_t twos = ((fours - 100 * hundreds4) << 16) + hundreds4;
+    const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000FULL; // x / 10 per lane
+    const std::uint64_t eight = tens + ((twos - 10 * tens) << 8) + 0x3030303030303030ULL;
+    const unsigned __int128 ten = (static_cast<unsigned __int128>(eight) << 16) |
+                                  (0x3030u + high / 10 + ((high % 10) << 8));
+    const unsigned length = decimalLength(v);
+    const unsigned __int128 shown = ten >> (8 * (10 - length));
+    std::memcpy(out, &shown, 16);
+    return length;
+}
+
+// Longest row: "(" 9 digits ")" TAB TAB 10 digits CR LF is 25 bytes; the fixed 16-byte copy of the
+// row number may reach 16 bytes past the last row.
+constexpr std::size_t kMaxRowBytes = 25;
+constexpr std::size_t kSlack = 16;
+
+std::size_t formatRows(const PrimeStore& primes, std::size_t first, std::size_t last, char* out)
+{
+    if (first >= last)
+        return 0;
+    char* p = out;
+    RowDigits row;
+    row.set(first);
+    // The cursor lives in a register: held by reference, it would be reloaded after every byte
+    // stored, since a char store may alias anything.
+    primes.forEach(first, last, [&p, &row](std::size_t, std::uint32_t prime) __attribute__((always_inline)) {
+        char* q = p;
+        row.increment();
+        *q++ = '(';
+        std::memcpy(q, row.tens, 16);
+        q += row.tensLength;
+        q[0] = static_cast<char>('0' + row.last);
+        std::memcpy(q + 1, ")\t\t", 3);
+        q += 4;
+        q += writeDecimal(prime, q);
+        q[0] = '\r';
+        q[1] = '\n';
+        p = q + 2;
+    });
+    return static_cast<std::size_t>(p - out);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size, int& error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+SaveError failure(const std::string& name, int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return {SaveError::Kind::DiskFull, "Disk full while accessing " + name + "."};
+    return {SaveError::Kind::Write, "Failed to write " + name + ": " + std::system_category().message(error)};
+}
+
+SaveError openFailure(const std::string& name)
+{
+    return {SaveError::Kind::Open, "Failed to open " + name};
+}
+
+// Formats pieces of rows on worker threads and writes them in order on the caller's thread. Each
+// piece has a slot; a worker may run at most `slots` pieces ahead of the writer.
+class ParallelWriter {
+public:
+    ParallelWriter(const PrimeStore& primes, unsigned threads) : m_primes(primes)
+    {
+        m_pieces = (primes.count() + config::kWriteChunkRows - 1) / config::kWriteChunkRows;
+        m_threads = static_cast<unsigned>(std::min<std::size_t>(threads, m_pieces));
+        // One piece being written and one waiting, beyond one per thread, keeps every thread busy.
+        const std::size_t slots = std::size_t{m_threads} + 2;
+        m_slots = std::vector<Slot>(slots);
+        for (std::size_t s = 0; s < slots; ++s) {
+            m_slots[s].text.reset(new char[config::kWriteChunkRows * kMaxRowBytes + kSlack]);
+            m_slots[s].piece = s;
+        }
+    }
+
+    // Returns 0 or the errno of the failed write.
+    int run(int fd)
+    {
+        if (m_threads <= 1) {
+            Slot& slot = m_slots[0];
+            for (std::size_t piece = 0; piece < m_pieces; ++piece) {
+                format(slot, piece);
+                int error = 0;
+                if (!writeAll(fd, slot.text.get(), slot.size, error))
+                    return error;
+            }
+            return 0;
+        }
+        std::vector<std::jthread> workers;
+        for (unsigned t = 0; t < m_threads; ++t) {
+            try {
+                workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        if (workers.empty()) {
+            m_threads = 1;
+            return run(fd);
+        }
+        int error = 0;
+        for (std::size_t piece = 0; piece < m_pieces && error == 0; ++piece) {
+            Slot& slot = m_slots[piece % m_slots.size()];
+            {
+                std::unique_lock lock(m_mutex);
+                slot.changed.wait(lock, [&] { return slot.ready; });
+            }
+            writeAll(fd, slot.text.get(), slot.size, error);
+            std::lock_guard lock(m_mutex);
+            slot.ready = false;
+            slot.piece = piece + m_slots.size();
+            slot.changed.notify_all();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            for (Slot& slot : m_slots)
+                slot.changed.notify_all();
+        }
+        return error;
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<char[]> text;
+        std::size_t size = 0;
+        std::size_t piece = 0; // the piece the slot waits for or holds
+        bool ready = false;
+        std::condition_variable changed; // wakes only the slot's writer and its one worker
+    };
+
+    void format(Slot& slot, std::size_t piece)
+    {
+        const std::size_t first = piece * config::kWriteChunkRows;
+        const std::size_t last = std::min(first + config::kWriteChunkRows, m_primes.count());
+        slot.size = formatRows(m_primes, first, last, slot.text.get());
+    }
+
+    void work()
+    {
+        for (;;) {
+            const std::size_t piece = m_next.fetch_add(1);
+            if (piece >= m_pieces)
+                return;
+            Slot& slot = m_slots[piece % m_slots.size()];
+            {
+                std::unique_lock lock(m_mutex);
+                slot.changed.wait(lock, [&] { return m_stop || (slot.piece == piece && !slot.ready); });
+                if (m_stop)
+                    return;
+            }
+            format(slot, piece);
+            std::lock_guard lock(m_mutex);
+            slot.ready = true;
+            slot.changed.notify_all();
+        }
+    }
+
+    const PrimeStore& m_primes;
+    std::size_t m_pieces = 0;
+    unsigned m_threads = 1;
+    std::vector<Slot> m_slots;
+    std::atomic<std::size_t> m_next{0};
+    std::mutex m_mutex;
+    bool m_stop = false;
+};
+
+} // namespace
+
+std::tm localTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+std::string savedOnText(const std::tm& when)
+{
+    char text[64];
+    const int year = ((when.tm_year + 1900) % 100 + 100) % 100;
+    std::snprintf(text, sizeof text, "%d/%d/%02d %d:%02d:%02d", when.tm_mon + 1, when.tm_mday, year,
+                  when.tm_hour, when.tm_min, when.tm_sec);
+    return text;
+}
+
+std::string resultsHeading(std::size_t count, std::uint32_t number, const std::tm& when)
+{
+    return "\t\t\tVardel\r\n\r\n\r\n\t\tSaved on " + savedOnText(when) + "\r\n\r\n" + std::to_string(count) +
+           " Prime Numbers upto " + std::to_string(number) + "\r\n\r\n";
+}
+
+std::optional<SaveError> writeResults(int fd, const std::string& name, const PrimeStore& primes,
+                                      std::uint32_t number, const std::tm& when, unsigned threads)
+{
+    try {
+        if (threads == 0)
+            threads = std::max(1u, std::thread::hardware_concurrency());
+        // The buffers come first, so that a lack of memory shows before a byte is written; short of
+        // memory for one per thread, one thread's worth may still be had.
+        std::unique_ptr<ParallelWriter> writer;
+        try {
+            writer = std::make_unique<ParallelWriter>(primes, threads);
+        } catch (const std::bad_alloc&) {
+            writer = std::make_unique<ParallelWriter>(primes, 1);
+        }
+        const std::string heading = resultsHeading(primes.count(), number, when);
+        int error = 0;
+        if (!writeAll(fd, heading.data(), heading.size(), error))
+            return failure(name, error);
+        if (const int e = writer->run(fd); e != 0)
+            return failure(name, e);
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return failure(name, ENOMEM);
+    }
+}
+
+namespace {
+
+std::optional<SaveError> saveAtomically(const std::string& path, const PrimeStore& primes, std::uint32_t number,
+                                        const std::tm& when, unsigned threads)
+{
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return openFailure(path);
+
+    // A device or a pipe cannot be replaced by renaming; it is written where it is.
+    if (exists && !S_ISREG(st.st_mode)) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            return openFailure(path);
+        auto result = writeResults(fd, path, primes, number, when, threads);
+        if (::close(fd) != 0 && !result && errno != EINTR)
+            result = failure(path, errno);
+        return result;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return openFailure(path);
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        const auto tick = static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%d.%llx", static_cast<int>(::getpid()), tick + attempt);
+        temp = (slash == std::string::npos ? std::string() : folder) + "." + base + suffix;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (st.st_mode & 07777) : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        if (errno == ENOSPC || errno == EDQUOT)
+            return failure(path, errno);
+        return openFailure(path);
+    }
+    if (exists) {
+        // The umask applied at creation; a replaced file keeps its own mode and, where allowed, owner.
+        (void)::fchmod(fd, st.st_mode & 07777);
+        (void)::fchown(fd, st.st_uid, st.st_gid);
+    }
+
+    auto result = writeResults(fd, path, primes, number, when, threads);
+    if (!result && ::fsync(fd) != 0)
+        result = failure(path, errno);
+    if (::close(fd) != 0 && !result && errno != EINTR)
+        result = failure(path, errno);
+    if (!result && ::rename(temp.c_str(), target.c_str()) != 0)
+        result = failure(path, errno);
+    if (result) {
+        ::unlink(temp.c_str());
+        return result;
+    }
+    // Make the rename itself durable; a folder that cannot be synced changes nothing for the file.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SaveError> saveResultsFile(const std::string& path, const PrimeStore& primes,
+                                         std::uint32_t number, const std::tm& when, unsigned threads)
+{
+    try {
+        return saveAtomically(path, primes, number, when, threads);
+    } catch (const std::bad_alloc&) {
+        return failure(path, ENOMEM);
+    }
+}
+
+} // namespace vardel

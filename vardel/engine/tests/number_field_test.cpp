@@ -1,0 +1,50 @@
+#include "vardel/engine/number_field.h"
+
+#include <gtest/gtest.h>
+
+namespace vardel {
+namespace {
+
+TEST(NumberField, ReadsAsTheInputFieldDoes)
+{
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> value;
+    } cases[] = {
+        {"12", 12u},
+        {" 12", 12u},
+        {"12 ", 12u},
+        {"\t12\t", 12u},
+        {"+12", 12u},
+        {"007", 7u},
+        {"0", 0u},
+        {"  0  ", 0u},
+        {"1", 1u},
+        {"4294967295", 4294967295u},
+        {"4294967296", 4294967295u},
+        {"99999999999", 4294967295u},
+        {"000000000000000000000000000012", 12u},
+        // Only the first 31 characters count.
+        {"                              7x", 7u},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"-5", std::nullopt},
+        {" -0", std::nullopt},
+        {"+", std::nullopt},
+        {"+0", std::nullopt},
+        {"+-3", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e9", std::nullopt},
+        {"12x", std::nullopt},
+        {"1 2", std::nullopt},
+        {"x12", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(readNumberField(c.text), c.value);
+    }
+}
+
+} // namespace
+} // namespace vardel

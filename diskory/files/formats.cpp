@@ -6,14 +6,30 @@
 
 namespace diskory {
 
+namespace {
+
+// Where a filter index outside the table lands: the catalogue file.
+constexpr std::size_t kOtherIndexType = [] {
+    std::size_t i = 0;
+    while (i < kSaveFileTypes.size() && kSaveFileTypes[i].format != FileFormat::Catalogue)
+        ++i;
+    return i;
+}();
+static_assert(kOtherIndexType < kSaveFileTypes.size(), "the save dialog offers the catalogue file");
+
+} // namespace
+
+const SaveFileType& saveFileTypeAt(int filterIndex)
+{
+    const bool inTable = filterIndex >= 0 && filterIndex < static_cast<int>(kSaveFileTypes.size());
+    return kSaveFileTypes[inTable ? static_cast<std::size_t>(filterIndex) : kOtherIndexType];
+}
+
 std::optional<FileFormat> fileFormatNamed(QStringView name)
 {
-    if (name == u"html")
-        return FileFormat::Html;
-    if (name == u"txt")
-        return FileFormat::Text;
-    if (name == u"dkx")
-        return FileFormat::Catalogue;
+    for (const SaveFileType& type : kSaveFileTypes)
+        if (name == type.name)
+            return type.format;
     return std::nullopt;
 }
 

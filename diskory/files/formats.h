@@ -1,6 +1,8 @@
 #pragma once
-// The three forms a catalogue is saved in, chosen by one value, so that the save command and
-// diskory-cli pick a writer the same way.
+// The forms a catalogue is saved in, chosen by one value, so that the save command and
+// diskory-cli pick a writer the same way; and the table of the save dialog's file types, from
+// which the save command takes its filters, suffixes and status texts, and diskory-cli its
+// --format names.
 
 #include "diskory/core/catalogue.h"
 #include "diskory/core/settings.h"
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -22,7 +25,28 @@ enum class FileFormat {
     Catalogue,  // SaveAll
 };
 
-// "html", "txt" or "dkx" (the names diskory-cli's --format takes); nothing for any other text.
+// One file type of the save dialog.
+struct SaveFileType {
+    FileFormat format;
+    QStringView name;       // diskory-cli's --format value
+    QStringView filter;     // the dialog's filter, "Name (*.a *.b)"
+    QStringView suffix;     // what a name typed without a suffix gets
+    QStringView savedText;  // the status line once the file is written
+};
+
+// The save dialog's file types in the dialog's order: filter index 0 is the first.
+inline constexpr std::array kSaveFileTypes = {
+    SaveFileType{FileFormat::Html, u"html", u"HTML-File (*.htm *.html)", u"htm", u"Saved as html-file."},
+    SaveFileType{FileFormat::Text, u"txt", u"Text (*.txt)", u"txt", u"Saved as text-file."},
+    SaveFileType{FileFormat::Catalogue, u"dkx", u"DISKORY-File (*.dkx)", u"dkx",
+                 u"Saved as diskory-file (intern format)."},
+};
+
+// The file type at a 0-based filter index; any index outside the table is the catalogue file.
+[[nodiscard]] const SaveFileType& saveFileTypeAt(int filterIndex);
+
+// The format of a --format name in kSaveFileTypes ("html", "txt", "dkx"); nothing for any other
+// text, compared exactly.
 [[nodiscard]] std::optional<FileFormat> fileFormatNamed(QStringView name);
 
 // Saves atomically in format; the error text names the file and the reason.

@@ -3,9 +3,8 @@
 #include "diskory/ui/main_window.h"
 
 #include "diskory/files/catalogue_file.h"
-#include "diskory/files/html_page.h"
+#include "diskory/files/formats.h"
 #include "diskory/files/preview_file.h"
-#include "diskory/files/text_listing.h"
 #include "diskory/print/printprev.h"
 #include "diskory/ui/catalogue_model.h"
 #include "diskory/ui/info.h"
@@ -180,9 +179,10 @@ void TMainWindow::BtnSaveClick()
     FileRequest request;
     request.mode = FileRequest::Mode::Save;
     request.title = QStringLiteral("Save File");
-    request.filters = {QStringLiteral("HTML-File (*.htm *.html)"), QStringLiteral("Text (*.txt)"),
-                       QStringLiteral("DISKORY-File (*.dkx)")};
-    request.suffixes = {QStringLiteral("htm"), QStringLiteral("txt"), QStringLiteral("dkx")};
+    for (const SaveFileType& type : kSaveFileTypes) {
+        request.filters.append(type.filter.toString());
+        request.suffixes.append(type.suffix.toString());
+    }
     request.filterIndex = m_lastSaveType;
     request.fileName = m_lastSaveName.isEmpty() ? QStringLiteral("content") : m_lastSaveName;
     const auto choice = m_prompter->chooseFile(this, request);
@@ -192,28 +192,13 @@ void TMainWindow::BtnSaveClick()
     m_lastSaveType = choice->filterIndex;
 
     // The chosen type alone picks the writer; the name's extension plays no part.
-    const Catalogue& catalogue = m_model->catalogue();
-    std::optional<QString> error;
-    QString done;
-    switch (choice->filterIndex) {
-    case 0:
-        error = SaveAsHTML(choice->fileName, catalogue, m_settings);
-        done = QStringLiteral("Saved as html-file.");
-        break;
-    case 1:
-        error = SaveAsText(choice->fileName, catalogue, m_settings);
-        done = QStringLiteral("Saved as text-file.");
-        break;
-    default:
-        error = SaveAll(choice->fileName, catalogue, m_settings);
-        done = QStringLiteral("Saved as diskory-file (intern format).");
-        break;
-    }
-    if (error) {
+    const SaveFileType& type = saveFileTypeAt(choice->filterIndex);
+    if (const std::optional<QString> error =
+            saveInFormat(type.format, choice->fileName, m_model->catalogue(), m_settings)) {
         showFileError(*error);
         return;
     }
-    setStatusText(done);
+    setStatusText(type.savedText.toString());
 }
 
 void TMainWindow::BtnPreviewClick()

@@ -19,6 +19,21 @@ TEST(FileFormat, Names)
     EXPECT_EQ(fileFormatNamed(u"DKX"), std::nullopt);
 }
 
+TEST(FileFormat, SaveDialogTypesInOrderAndAnyOtherIndexIsTheCatalogueFile)
+{
+    EXPECT_EQ(saveFileTypeAt(0).format, FileFormat::Html);
+    EXPECT_EQ(saveFileTypeAt(1).format, FileFormat::Text);
+    EXPECT_EQ(saveFileTypeAt(2).format, FileFormat::Catalogue);
+    for (const int other : {-1, static_cast<int>(kSaveFileTypes.size()), 1000}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(saveFileTypeAt(other).format, FileFormat::Catalogue);
+        EXPECT_EQ(saveFileTypeAt(other).savedText, u"Saved as diskory-file (intern format).");
+    }
+    // Every type's --format name leads back to it.
+    for (const SaveFileType& type : kSaveFileTypes)
+        EXPECT_EQ(fileFormatNamed(type.name), type.format) << type.name.toString().toStdString();
+}
+
 TEST(FileFormat, TheFormatDecidesWhateverTheName)
 {
     test::TempFolder folder;

@@ -94,13 +94,14 @@ WindowRun windowScan(TMainWindow& window, const QString& tree)
 {
     window.settings().OnlyDirectories = false;
     window.settings().SearchDepth = 100;
-    window.EditPath->setText(tree);
+    window.findChild<QLineEdit*>(QStringLiteral("EditPath"))->setText(tree);
+    auto* start = window.findChild<QToolButton*>(QStringLiteral("SBtnStart1"));
     StallMeter meter;
     QSignalSpy finished(&window, &TMainWindow::scanFinished);
     QElapsedTimer timer;
     meter.start();
     timer.start();
-    window.SBtnStart1->click();
+    start->click();
     finished.wait(600000);
     WindowRun run;
     run.seconds = timer.nsecsElapsed() / 1e9;
@@ -185,7 +186,8 @@ int main(int argc, char** argv)
                 (windowBest.seconds / cliBest - 1) * 100);
     std::printf("  longest event-loop stall during the window's scans: %.1f ms\n", worstStall);
 
-    const ScrollRun scanned = scrollEndToEnd(*window->ListView1);
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("ListView1"));
+    const ScrollRun scanned = scrollEndToEnd(*list);
     std::printf("scrolling the scanned list end to end: %d pages, %.2f ms a page, slowest %.2f ms\n",
                 scanned.pages, scanned.meanPageMs, scanned.slowestPageMs);
 
@@ -196,12 +198,12 @@ int main(int argc, char** argv)
     fill.start();
     window->model().replaceCatalogue(std::move(millionRows));
     const double reset = fill.nsecsElapsed() / 1e6;
-    window->ListView1->resizeColumnToContents(0);
+    list->resizeColumnToContents(0);
     const double resized = fill.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
     std::printf("1,000,000 rows: filling the list %.1f ms (reset %.1f, column widths %.1f, paint %.1f)\n",
                 fill.nsecsElapsed() / 1e6, reset, resized - reset, fill.nsecsElapsed() / 1e6 - resized);
-    const ScrollRun million = scrollEndToEnd(*window->ListView1);
+    const ScrollRun million = scrollEndToEnd(*list);
     std::printf("  scrolling end to end: %d pages, %.2f ms a page, slowest %.2f ms\n", million.pages,
                 million.meanPageMs, million.slowestPageMs);
     return 0;

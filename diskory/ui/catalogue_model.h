@@ -47,7 +47,7 @@ public:
                                       int role = Qt::DisplayRole) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Editing (cataloguemodel_editing.cpp). Each refuses while the model is locked and returns
+    // Editing (catalogue_model_editing.cpp). Each refuses while the model is locked and returns
     // whether the catalogue changed. Rows are identified by their current index.
     bool insertEntry(int row, const CatalogueEntry& entry);  // before row; rowCount() appends
     bool replaceEntry(int row, const CatalogueEntry& entry);

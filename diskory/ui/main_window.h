@@ -5,11 +5,11 @@
 //
 // The dialogs are created after the main window (see startup.h) and handed in with setDialogs();
 // the window does not own them beyond Qt's parent ownership. Everything runs on the
-// user-interface thread except the scan itself, which runs on a worker (see scanrunner.h).
+// user-interface thread except the scan itself, which runs on a worker (see scan_runner.h).
 //
-// The code is split by concern: mainwindow.cpp (creation, status panels, hint, caption, size),
-// mainwindow_layout.cpp (building the controls), mainwindow_commands.cpp (the commands),
-// mainwindow_editing.cpp (the editing commands and the list's events).
+// The code is split by concern: main_window.cpp (creation, status panels, hint, caption, size),
+// main_window_layout.cpp (building the controls), main_window_commands.cpp (the commands),
+// main_window_editing.cpp (the editing commands and the list's events).
 
 #include "diskory/core/settings.h"
 #include "diskory/ui/prompter.h"
@@ -102,7 +102,7 @@ public slots:
     void BtnExitClick();
     void BtnBrowseClick();
 
-    // The list's editing events (mainwindow_editing.cpp). Each does nothing while a scan runs.
+    // The list's editing events (main_window_editing.cpp). Each does nothing while a scan runs.
     void ListView1DblClick();               // edit the selected row in the headline dialog
     void ListView1ColumnClick(int column);  // sort by that column
 
@@ -128,7 +128,7 @@ private:
     [[nodiscard]] QWidget* buildPathStrip(QWidget* parent);
     void buildList();
     void buildStatusBar();
-    void bindListEvents();  // the editing commands' hooks on the list (mainwindow_editing.cpp)
+    void bindListEvents();  // the editing commands' hooks on the list (main_window_editing.cpp)
 
     void setHint(const QString& hint);
     void scanProgress(qint64 dirCount);
@@ -160,8 +160,7 @@ private:
     QPersistentModelIndex m_clickEditIndex;
     QPoint m_clickPressPos;
 
-public:
-    // Controls, named as the rest of the program and the tests know them.
+    // Controls; each has its name as its object name, by which the tests find it.
     QToolButton* SBtnStart1 = nullptr;
     QToolButton* SBtnStop1 = nullptr;
     QToolButton* SBtnOpen1 = nullptr;
@@ -178,8 +177,6 @@ public:
     QPushButton* Button1 = nullptr;
     QTreeView* ListView1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-
-private:
     std::array<QLabel*, 3> m_panels{};
 };
 

@@ -44,23 +44,6 @@ struct BarButton {
     void (TMainWindow::*command)();
 };
 
-// Left edges as designed: the wider gaps after Stop, Save, Insert, Options and Help make the six
-// groups scan, files, editing, output and options, information, and Exit.
-const BarButton barButtons[] = {
-    {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick},
-    {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", "Stop the process.", &TMainWindow::BtnStop1Click},
-    {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", "Load a diskory-file.", &TMainWindow::BtnLoadClick},
-    {&TMainWindow::SBtnSave1, "SBtnSave1", 112, "save", "Save the result.", &TMainWindow::BtnSaveClick},
-    {&TMainWindow::SBtnDelete1, "SBtnDelete1", 152, "delete", "Delete items from the list.", &TMainWindow::BtnDeleteClick},
-    {&TMainWindow::SBtnInsert1, "SBtnInsert1", 184, "insert", "Insert an item to the list.", &TMainWindow::BtnInsertClick},
-    {&TMainWindow::SBtnPrint1, "SBtnPrint1", 224, "print", "Prints a cd-cover.", &TMainWindow::BtnPrintClick},
-    {&TMainWindow::SBtnPreview1, "SBtnPreview1", 256, "preview", "Preview (html).", &TMainWindow::BtnPreviewClick},
-    {&TMainWindow::SBtnOptions1, "SBtnOptions1", 288, "options", "Options.", &TMainWindow::BtnOptionClick},
-    {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", "About this programm.", &TMainWindow::BtnInfoClick},
-    {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", "Help.", &TMainWindow::BtnHelp1Click},
-    {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", "Exit.", &TMainWindow::BtnExitClick},
-};
-
 constexpr int ButtonTop = 3;
 constexpr int ButtonSize = 30;
 constexpr int PictureSize = 23;
@@ -69,7 +52,23 @@ constexpr int PictureSize = 23;
 
 void TMainWindow::buildButtonBar(QWidget* bar)
 {
-    for (const BarButton& entry : barButtons) {
+    // Left edges as designed: the wider gaps after Stop, Save, Insert, Options and Help make the six
+    // groups scan, files, editing, output and options, information, and Exit.
+    static constexpr BarButton kBarButtons[] = {
+        {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick},
+        {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", "Stop the process.", &TMainWindow::BtnStop1Click},
+        {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", "Load a diskory-file.", &TMainWindow::BtnLoadClick},
+        {&TMainWindow::SBtnSave1, "SBtnSave1", 112, "save", "Save the result.", &TMainWindow::BtnSaveClick},
+        {&TMainWindow::SBtnDelete1, "SBtnDelete1", 152, "delete", "Delete items from the list.", &TMainWindow::BtnDeleteClick},
+        {&TMainWindow::SBtnInsert1, "SBtnInsert1", 184, "insert", "Insert an item to the list.", &TMainWindow::BtnInsertClick},
+        {&TMainWindow::SBtnPrint1, "SBtnPrint1", 224, "print", "Prints a cd-cover.", &TMainWindow::BtnPrintClick},
+        {&TMainWindow::SBtnPreview1, "SBtnPreview1", 256, "preview", "Preview (html).", &TMainWindow::BtnPreviewClick},
+        {&TMainWindow::SBtnOptions1, "SBtnOptions1", 288, "options", "Options.", &TMainWindow::BtnOptionClick},
+        {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", "About this programm.", &TMainWindow::BtnInfoClick},
+        {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", "Help.", &TMainWindow::BtnHelp1Click},
+        {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", "Exit.", &TMainWindow::BtnExitClick},
+    };
+    for (const BarButton& entry : kBarButtons) {
         auto* button = new QToolButton(bar);
         button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);  // flat until the mouse is over it

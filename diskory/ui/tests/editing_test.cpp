@@ -96,7 +96,7 @@ protected:
         auto fake = std::make_unique<fakes::FakePrompter>();
         prompter = fake.get();
         main = createWindows(std::move(fake), scanFunction());
-        list = main->ListView1;
+        list = fakes::listView1(*main);
         model().replaceCatalogue(numbered(5));
     }
     ~Editing() override { releaseScan(); }
@@ -164,7 +164,7 @@ TEST_F(Editing, InsertPutsAHeadlineBeforeTheSelectedRowWithCodeLevelMinusOne)
         child<QSpinBox>(dialog, "Edit1")->setValue(7);
         clickButton(dialog, "BtnOk");
     });
-    QTest::mouseClick(main->SBtnInsert1, Qt::LeftButton);
+    QTest::mouseClick(fakes::barButton(*main, "SBtnInsert1"), Qt::LeftButton);
     EXPECT_EQ(captions(model()), "1,Music,2,3,4,5");
     EXPECT_EQ(model().catalogue()[1], (CatalogueEntry{"Music", PlainEntry, "0", "/"}));
     EXPECT_EQ(main->panelText(0), "Item inserted.");
@@ -262,14 +262,14 @@ TEST_F(Editing, DeleteRemovesEverySelectedRowTheButtonSaysSo)
     EXPECT_EQ(main->panelText(0), "Ok");
 
     select({0, 1});
-    QTest::mouseClick(main->SBtnDelete1, Qt::LeftButton);
+    QTest::mouseClick(fakes::barButton(*main, "SBtnDelete1"), Qt::LeftButton);
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_EQ(main->panelText(0), "Item(s) deleted.");
 
     model().replaceCatalogue(numbered(3));
     main->setStatusText("Ok");
     list->selectionModel()->clearSelection();
-    QTest::mouseClick(main->SBtnDelete1, Qt::LeftButton);
+    QTest::mouseClick(fakes::barButton(*main, "SBtnDelete1"), Qt::LeftButton);
     EXPECT_EQ(model().rowCount(), 3);
     EXPECT_EQ(main->panelText(0), "Item(s) deleted.");
 }
@@ -405,8 +405,8 @@ TEST_F(Editing, DropsFromOutsideTheListAreRefused)
 
 TEST_F(Editing, NothingEditsTheCatalogueWhileAScanRuns)
 {
-    main->EditPath->setText("/tmp");
-    QTest::mouseClick(main->SBtnStart1, Qt::LeftButton);
+    fakes::editPath(*main)->setText("/tmp");
+    QTest::mouseClick(fakes::barButton(*main, "SBtnStart1"), Qt::LeftButton);
     ASSERT_TRUE(main->scanRunning());
     // The scan cleared the list; rows that arrive by other ways (none do) must stay as they are.
     model().setLocked(false);
@@ -453,7 +453,7 @@ TEST_F(Editing, OptionsOpenedByTheWindowShowTheSettingsAndKeepControlsOnCancel)
         clickButton(dialog, "BtnChgBG3");
         clickButton(dialog, "BtnCancel");
     });
-    QTest::mouseClick(main->SBtnOptions1, Qt::LeftButton);
+    QTest::mouseClick(fakes::barButton(*main, "SBtnOptions1"), Qt::LeftButton);
     EXPECT_EQ(main->settings().Colours, loaded);
     QBuffer page;
     page.open(QIODevice::WriteOnly);

@@ -5,15 +5,19 @@
 #include "diskory/ui/startup.h"
 
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
-
-#include <memory>
+#include <QtGlobal>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,6 +67,40 @@ private:
     }
 };
 
+// The control of that type and object name that belongs to window itself. The dialogs are the main
+// window's children and have controls of the same names (the about box has a Button1), so theirs
+// do not count. A control that is not there ends the test program, naming it.
+template <typename T>
+[[nodiscard]] T* control(const QWidget& window, const char* name)
+{
+    for (T* widget : window.findChildren<T*>(QLatin1String(name)))
+        if (widget->window() == &window)
+            return widget;
+    qFatal("%s has no control %s", qPrintable(window.objectName()), name);
+}
+
+// The main window's controls.
+[[nodiscard]] inline QToolButton* barButton(const QWidget& main, const char* name)
+{
+    return control<QToolButton>(main, name);
+}
+[[nodiscard]] inline QLineEdit* editPath(const QWidget& main)
+{
+    return control<QLineEdit>(main, "EditPath");
+}
+[[nodiscard]] inline QPushButton* button1(const QWidget& main)
+{
+    return control<QPushButton>(main, "Button1");
+}
+[[nodiscard]] inline QTreeView* listView1(const QWidget& main)
+{
+    return control<QTreeView>(main, "ListView1");
+}
+[[nodiscard]] inline QStatusBar* statusBar1(const QWidget& main)
+{
+    return control<QStatusBar>(main, "StatusBar1");
+}
+
 // The real start-up with a FakePrompter; the test keeps a pointer to answer and inspect it.
 struct TestWindow {
     explicit TestWindow(ScanFunction scan = nullptr)
@@ -71,10 +109,7 @@ struct TestWindow {
         prompter = fake.get();
         main = createWindows(std::move(fake), std::move(scan));
     }
-    [[nodiscard]] QToolButton* button(const char* name) const
-    {
-        return main->findChild<QToolButton*>(QLatin1String(name));
-    }
+    [[nodiscard]] QToolButton* button(const char* name) const { return barButton(*main, name); }
 
     FakePrompter* prompter = nullptr;
     std::unique_ptr<TMainWindow> main;

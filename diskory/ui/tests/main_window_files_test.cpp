@@ -47,7 +47,7 @@ void fill(TMainWindow& main)
 {
     main.model().replaceCatalogue(sampleRows());
     main.settings().TotalSize = 3 * 1024;
-    main.EditPath->setText(QStringLiteral("/media/cd/"));
+    fakes::editPath(main)->setText(QStringLiteral("/media/cd/"));
 }
 
 TEST(WindowSave, TheChosenTypeAloneDecidesTheWriter)
@@ -165,7 +165,7 @@ TEST(WindowLoad, LoadsBackWhatWasSavedWithCaptionPathAndStatus)
     w.button("SBtnOpen1")->click();
     ASSERT_TRUE(w.prompter->errors.empty());
     EXPECT_EQ(main.model().catalogue(), sampleRows());
-    EXPECT_EQ(main.EditPath->text(), QStringLiteral("/media/cd/"));
+    EXPECT_EQ(fakes::editPath(main)->text(), QStringLiteral("/media/cd/"));
     EXPECT_EQ(main.settings().ScanPath, QStringLiteral("/media/cd/"));
     EXPECT_EQ(main.settings().TotalSize, 3 * 1024);
     EXPECT_EQ(main.settings().CDName, QStringLiteral("Holiday"));
@@ -210,7 +210,7 @@ TEST(WindowLoad, AFileThatDoesNotLoadNamesItselfAndChangesNothing)
         EXPECT_TRUE(w.prompter->errors[0].text.contains(fileName)) << w.prompter->errors[0].text.toStdString();
         EXPECT_EQ(main.model().catalogue(), sampleRows());
         EXPECT_EQ(main.windowTitle(), caption);
-        EXPECT_EQ(main.EditPath->text(), QStringLiteral("/media/cd/"));
+        EXPECT_EQ(fakes::editPath(main)->text(), QStringLiteral("/media/cd/"));
         EXPECT_EQ(main.settings().TotalSize, before.TotalSize);
         EXPECT_EQ(main.settings().CDName, before.CDName);
         EXPECT_EQ(main.panelText(0), QStringLiteral("Ok"));
@@ -293,11 +293,11 @@ TEST(WindowHelp, OpensTheProgramsOwnHelpPage)
     w.main->show();
     w.main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.main.get()));
-    QTest::keyClick(w.main->EditPath, Qt::Key_F1);
+    QTest::keyClick(fakes::editPath(*w.main), Qt::Key_F1);
     EXPECT_EQ(catcher.urls.size(), 2u);
     // In the list too, and only once.
-    w.main->ListView1->setFocus();
-    QTest::keyClick(w.main->ListView1, Qt::Key_F1);
+    fakes::listView1(*w.main)->setFocus();
+    QTest::keyClick(fakes::listView1(*w.main), Qt::Key_F1);
     EXPECT_EQ(catcher.urls.size(), 3u);
 }
 

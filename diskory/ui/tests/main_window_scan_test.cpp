@@ -61,7 +61,7 @@ TEST(WindowScan, FillsTheListSortedAndSetsCaptionAndPanels)
     makeSmallTree(dir.path());
     TestWindow w;
     TMainWindow& main = *w.main;
-    main.EditPath->setText(dir.path());  // without a trailing "/": one is appended
+    fakes::editPath(main)->setText(dir.path());  // without a trailing "/": one is appended
     ASSERT_TRUE(runScan(w));
 
     const std::vector<CatalogueEntry> expected = {
@@ -93,7 +93,7 @@ TEST(WindowScan, AMissingStartFolderGivesAnEmptyListAndAZeroTotal)
 {
     QTemporaryDir dir;
     TestWindow w;
-    w.main->EditPath->setText(dir.path() + "/missing/");
+    fakes::editPath(*w.main)->setText(dir.path() + "/missing/");
     ASSERT_TRUE(runScan(w));
     EXPECT_EQ(w.main->model().rowCount(), 0);
     EXPECT_EQ(w.main->windowTitle(), "Diskory 1.0\u00df20 [" + dir.path() + "/missing/ (0Byte)]");
@@ -135,7 +135,7 @@ TEST(WindowScan, StopEndsTheScanEarlyAndTheNextScanStartsAfresh)
     std::atomic<bool> held{false};
     TestWindow w(scanHeldUntilStopped(held));
     TMainWindow& main = *w.main;
-    main.EditPath->setText(dir.path() + "/");
+    fakes::editPath(main)->setText(dir.path() + "/");
     QSignalSpy finished(&main, &TMainWindow::scanFinished);
     w.button("SBtnStart1")->click();
     ASSERT_TRUE(main.scanRunning());
@@ -167,12 +167,12 @@ TEST(WindowScan, ASecondScanResetsTheCaptionAtOnce)
     makeSmallTree(dir.path());
     TestWindow w;
     TMainWindow& main = *w.main;
-    main.EditPath->setText(dir.path());
+    fakes::editPath(main)->setText(dir.path());
     ASSERT_TRUE(runScan(w));
     ASSERT_NE(main.windowTitle(), main.settings().BaseCaption);
 
     QSignalSpy finished(&main, &TMainWindow::scanFinished);
-    main.EditPath->setText(dir.path() + "/A");
+    fakes::editPath(main)->setText(dir.path() + "/A");
     w.button("SBtnStart1")->click();
     EXPECT_EQ(main.windowTitle(), main.settings().BaseCaption);
     EXPECT_EQ(main.model().rowCount(), 0);

@@ -35,7 +35,6 @@
 namespace diskory {
 namespace {
 
-using fakes::FakePrompter;
 
 // A scan the test holds open until it lets it go (or the window stops it), so the window's state
 // during a scan can be looked at without racing the worker.
@@ -83,21 +82,7 @@ private:
     std::vector<ScanInput> m_requests;
 };
 
-struct Window {
-    explicit Window(ScanFunction scan = nullptr)
-    {
-        auto fake = std::make_unique<FakePrompter>();
-        prompter = fake.get();
-        main = createWindows(std::move(fake), std::move(scan));
-    }
-    QToolButton* button(const char* name) const
-    {
-        return main->findChild<QToolButton*>(QLatin1String(name));
-    }
-
-    FakePrompter* prompter = nullptr;
-    std::unique_ptr<TMainWindow> main;
-};
+using Window = fakes::TestWindow;
 
 TEST(Startup, CreatesTheSixWindowsInOrderWithTheirCaptions)
 {
@@ -151,7 +136,7 @@ TEST(MainWindow, StartsWithItsDesignedSizeAndKeepsItsMinimum)
     main.resize(700, 100);
     EXPECT_EQ(main.frameGeometry().height(), 150);
     EXPECT_GT(main.frameGeometry().width(), 700);
-    EXPECT_EQ(main.StatusBar1->height(), 19);
+    EXPECT_EQ(fakes::statusBar1(main)->height(), 19);
 }
 
 TEST(MainWindow, ButtonBarHasTwelveFlatButtonsInSixGroups)
@@ -202,16 +187,18 @@ TEST(MainWindow, PathStripAndListAsDesigned)
     TMainWindow& main = *w.main;
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    EXPECT_EQ(main.EditPath->text(), QStringLiteral("/"));
-    EXPECT_EQ(main.EditPath->toolTip(), QStringLiteral("That's the path the index will be created from."));
-    EXPECT_EQ(main.EditPath->mapTo(&main, QPoint(0, 0)), QPoint(8, 48));
-    EXPECT_EQ(main.EditPath->size(), QSize(217, 21));
-    EXPECT_EQ(main.Button1->text(), QStringLiteral("..."));
-    EXPECT_EQ(main.Button1->toolTip(), QStringLiteral("Browse for a folder."));
-    EXPECT_EQ(main.Button1->mapTo(&main, QPoint(0, 0)), QPoint(232, 48));
-    EXPECT_EQ(main.Button1->size(), QSize(25, 21));
+    QLineEdit* path = fakes::editPath(main);
+    EXPECT_EQ(path->text(), QStringLiteral("/"));
+    EXPECT_EQ(path->toolTip(), QStringLiteral("That's the path the index will be created from."));
+    EXPECT_EQ(path->mapTo(&main, QPoint(0, 0)), QPoint(8, 48));
+    EXPECT_EQ(path->size(), QSize(217, 21));
+    QPushButton* browse = fakes::button1(main);
+    EXPECT_EQ(browse->text(), QStringLiteral("..."));
+    EXPECT_EQ(browse->toolTip(), QStringLiteral("Browse for a folder."));
+    EXPECT_EQ(browse->mapTo(&main, QPoint(0, 0)), QPoint(232, 48));
+    EXPECT_EQ(browse->size(), QSize(25, 21));
 
-    QTreeView* list = main.ListView1;
+    QTreeView* list = fakes::listView1(main);
     EXPECT_FALSE(list->rootIsDecorated());
     EXPECT_TRUE(list->uniformRowHeights());
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -224,7 +211,7 @@ TEST(MainWindow, PathStripAndListAsDesigned)
               palette.color(QPalette::Active, QPalette::Highlight));
     // The list fills the window between the strip and the status bar.
     EXPECT_EQ(list->mapTo(&main, QPoint(0, 0)).y(), 73);
-    EXPECT_EQ(list->mapTo(&main, QPoint(0, list->height())).y(), main.StatusBar1->y());
+    EXPECT_EQ(list->mapTo(&main, QPoint(0, list->height())).y(), fakes::statusBar1(main)->y());
 }
 
 TEST(MainWindow, StatusPanelsStartWithTheirTextsAndWidths)
@@ -237,7 +224,7 @@ TEST(MainWindow, StatusPanelsStartWithTheirTextsAndWidths)
     EXPECT_EQ(main.panelText(1), QStringLiteral("0"));
     EXPECT_EQ(main.panelText(2), QStringLiteral("Move the mouse over a button to get a short help."));
     const auto panel = [&](int i) {
-        return main.StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+        return fakes::statusBar1(main)->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
     };
     EXPECT_EQ(panel(0)->width(), 160);
     EXPECT_EQ(panel(1)->width(), 35);
@@ -266,9 +253,9 @@ TEST(MainWindow, HintPanelFollowsTheWidgetUnderTheMouse)
     EXPECT_EQ(main.panelText(2), QStringLiteral("Start the process."));
     hover(w.button("SBtnExit1"));
     EXPECT_EQ(main.panelText(2), QStringLiteral("Exit."));
-    hover(main.ListView1->viewport());
+    hover(fakes::listView1(main)->viewport());
     EXPECT_EQ(main.panelText(2), QStringLiteral("Here you can edit, delete, insert and move items."));
-    hover(main.EditPath);
+    hover(fakes::editPath(main));
     EXPECT_EQ(main.panelText(2), QStringLiteral("That's the path the index will be created from."));
     // Over the bar between the buttons there is no hint.
     QWidget* bar = main.findChild<QWidget*>(QStringLiteral("ButtonBar"));
@@ -316,11 +303,11 @@ TEST(MainWindow, BrowseTakesTheChosenFolderAndKeepsThePathOnCancel)
     Window w;
     TMainWindow& main = *w.main;
     w.prompter->folderAnswers = {QStringLiteral("/usr/share"), std::nullopt};
-    main.Button1->click();
-    EXPECT_EQ(main.EditPath->text(), QStringLiteral("/usr/share"));
+    fakes::button1(main)->click();
+    EXPECT_EQ(fakes::editPath(main)->text(), QStringLiteral("/usr/share"));
     EXPECT_EQ(main.settings().ScanPath, QStringLiteral("/usr/share"));
-    main.Button1->click();
-    EXPECT_EQ(main.EditPath->text(), QStringLiteral("/usr/share"));
+    fakes::button1(main)->click();
+    EXPECT_EQ(fakes::editPath(main)->text(), QStringLiteral("/usr/share"));
     ASSERT_EQ(w.prompter->folderTitles.size(), 2u);
     EXPECT_EQ(w.prompter->folderTitles[0], QStringLiteral("Please choose a folder!"));
     EXPECT_EQ(w.prompter->folderStarts[1], QStringLiteral("/usr/share"));
@@ -333,7 +320,7 @@ TEST(MainWindow, DuringAScanOnlyStopOptionsAboutHelpAndExitStayAvailable)
     TMainWindow& main = *w.main;
     main.settings().OnlyDirectories = false;
     main.settings().SearchDepth = 7;
-    main.EditPath->setText(QStringLiteral("/srv/cd"));
+    fakes::editPath(main)->setText(QStringLiteral("/srv/cd"));
     main.model().replaceCatalogue(Catalogue({{QStringLiteral("old"), 6, QStringLiteral("1KB"), QStringLiteral("/old")}}));
     main.setWindowTitle(QStringLiteral("Diskory 1.0\u00df20 [/old/ (1KB)]"));
 
@@ -345,7 +332,7 @@ TEST(MainWindow, DuringAScanOnlyStopOptionsAboutHelpAndExitStayAvailable)
     EXPECT_EQ(main.windowTitle(), main.settings().BaseCaption);
     EXPECT_EQ(main.panelText(0), QStringLiteral("Searching ..."));
     EXPECT_TRUE(main.model().isLocked());
-    EXPECT_FALSE(main.ListView1->header()->sectionsClickable());
+    EXPECT_FALSE(fakes::listView1(main)->header()->sectionsClickable());
     for (const char* name : {"SBtnStart1", "SBtnOpen1", "SBtnSave1", "SBtnDelete1", "SBtnInsert1",
                              "SBtnPrint1", "SBtnPreview1"}) {
         SCOPED_TRACE(name);
@@ -409,7 +396,7 @@ TEST(MainWindow, EmptyPathScansNothingAndKeepsTheCatalogue)
     TMainWindow& main = *w.main;
     main.model().replaceCatalogue(Catalogue({{QStringLiteral("kept"), 6, QStringLiteral("1KB"), QStringLiteral("/k")}}));
     main.setWindowTitle(QStringLiteral("Diskory 1.0\u00df20 [/k/ (1KB)]"));
-    main.EditPath->clear();
+    fakes::editPath(main)->clear();
     w.button("SBtnStart1")->click();
     EXPECT_FALSE(main.scanRunning());
     EXPECT_TRUE(scan.requests().empty());

@@ -15,16 +15,16 @@ namespace {
 // Qt's item views count rows in int; a catalogue larger than that shows its first INT_MAX rows.
 int clampedRowCount(Catalogue::size_type count)
 {
-    constexpr auto limit = static_cast<Catalogue::size_type>(std::numeric_limits<int>::max());
-    return static_cast<int>(count < limit ? count : limit);
+    constexpr auto kMaxRows = static_cast<Catalogue::size_type>(std::numeric_limits<int>::max());
+    return static_cast<int>(count < kMaxRows ? count : kMaxRows);
 }
 
 // Freeing a large catalogue's texts takes a while (about 20 ms per 100,000 rows); it is done on
 // a pool thread so that the window stays responsive when a scan or a load replaces the list.
 void disposeOf(Catalogue&& rows)
 {
-    constexpr Catalogue::size_type LargeCatalogue = 20000;
-    if (rows.count() < LargeCatalogue)
+    constexpr Catalogue::size_type kLargeCatalogue = 20000;
+    if (rows.count() < kLargeCatalogue)
         return;
     auto doomed = std::make_shared<Catalogue>(std::move(rows));
     QThreadPool::globalInstance()->start([doomed]() mutable { doomed.reset(); });

@@ -15,7 +15,7 @@ namespace {
 
 // Removing many scattered rows one range at a time costs a pass over the list per range; past
 // this many ranges one reset is cheaper.
-constexpr std::size_t MaxRemovedRanges = 64;
+constexpr std::size_t kMaxRemovedRanges = 64;
 
 std::vector<std::size_t> validRows(std::vector<int> rows, std::size_t count)
 {
@@ -68,7 +68,7 @@ bool CatalogueModel::removeEntries(std::vector<int> rows)
             ranges.push_back({row, 1});
     }
 
-    if (ranges.size() <= MaxRemovedRanges) {
+    if (ranges.size() <= kMaxRemovedRanges) {
         // From the last range up, so the earlier ranges keep their indices.
         for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
             beginRemoveRows({}, int(range->first), int(range->first + range->count - 1));

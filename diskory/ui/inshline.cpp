@@ -47,7 +47,7 @@ TFormHeadline::TFormHeadline(QWidget* parent) : QDialog(parent)
     // the commands turn the level into a code and every code must stay within 0..6.
     m_edit1 = new QSpinBox(levelGroup);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setRange(MinLevel, MaxLevel);
+    m_edit1->setRange(kMinLevel, kMaxLevel);
     m_edit1->setWrapping(false);
     m_edit1->setValue(2);
     m_edit1->setGeometry(8, 20, 57, 21);
@@ -104,12 +104,12 @@ CatalogueEntry TFormHeadline::entry() const
 
 int TFormHeadline::level() const
 {
-    return std::clamp(m_edit1->value(), MinLevel, MaxLevel);
+    return std::clamp(m_edit1->value(), kMinLevel, kMaxLevel);
 }
 
 void TFormHeadline::setLevel(int level)
 {
-    m_edit1->setValue(std::clamp(level, MinLevel, MaxLevel));
+    m_edit1->setValue(std::clamp(level, kMinLevel, kMaxLevel));
 }
 
 } // namespace diskory

@@ -23,12 +23,12 @@ namespace diskory {
 
 namespace {
 
-constexpr int DesignedLeft = 17;
-constexpr int DesignedTop = 170;
-constexpr int DesignedWidth = 503;   // outer sizes, frame included
-constexpr int DesignedHeight = 385;
-constexpr int MinimumWidth = 500;
-constexpr int MinimumHeight = 150;
+constexpr int kDesignedLeft = 17;
+constexpr int kDesignedTop = 170;
+constexpr int kDesignedWidth = 503;   // outer sizes, frame included
+constexpr int kDesignedHeight = 385;
+constexpr int kMinimumWidth = 500;
+constexpr int kMinimumHeight = 150;
 
 } // namespace
 
@@ -49,9 +49,9 @@ TMainWindow::TMainWindow(QWidget* parent, std::unique_ptr<Prompter> prompter, Sc
     setWindowIcon(namedIcon(QStringLiteral("diskory")));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // Until the window manager tells the frame's size, the outer size is the client size.
-    move(DesignedLeft, DesignedTop);
-    resize(DesignedWidth, DesignedHeight);
-    setMinimumSize(MinimumWidth, MinimumHeight);
+    move(kDesignedLeft, kDesignedTop);
+    resize(kDesignedWidth, kDesignedHeight);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -174,9 +174,9 @@ void TMainWindow::applyOuterSizes()
     if (frameWidth <= 0 && frameHeight <= 0)
         return;
     m_outerSizesApplied = true;
-    setMinimumSize(MinimumWidth - frameWidth, MinimumHeight - frameHeight);
-    if (inner.width() == DesignedWidth && inner.height() == DesignedHeight)
-        resize(DesignedWidth - frameWidth, DesignedHeight - frameHeight);
+    setMinimumSize(kMinimumWidth - frameWidth, kMinimumHeight - frameHeight);
+    if (inner.width() == kDesignedWidth && inner.height() == kDesignedHeight)
+        resize(kDesignedWidth - frameWidth, kDesignedHeight - frameHeight);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)

@@ -44,9 +44,9 @@ struct BarButton {
     void (TMainWindow::*command)();
 };
 
-constexpr int ButtonTop = 3;
-constexpr int ButtonSize = 30;
-constexpr int PictureSize = 23;
+constexpr int kButtonTop = 3;
+constexpr int kButtonSize = 30;
+constexpr int kPictureSize = 23;
 
 } // namespace
 
@@ -73,9 +73,9 @@ void TMainWindow::buildButtonBar(QWidget* bar)
         button->setObjectName(QLatin1String(entry.name));
         button->setAutoRaise(true);  // flat until the mouse is over it
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(entry.left, ButtonTop, ButtonSize, ButtonSize);
+        button->setGeometry(entry.left, kButtonTop, kButtonSize, kButtonSize);
         button->setIcon(namedIcon(QLatin1String(entry.icon)));
-        button->setIconSize(QSize(PictureSize, PictureSize));
+        button->setIconSize(QSize(kPictureSize, kPictureSize));
         const QString hint = QString::fromUtf8(entry.hint);
         button->setToolTip(hint);
         button->setStatusTip(hint);

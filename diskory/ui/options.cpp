@@ -281,7 +281,7 @@ int TFormOptions::openModal()
     showSettings();
     showColours(m_settings.Colours);
     const int result = exec();
-    if (result == ResultOk)
+    if (result == kResultOk)
         m_settings.Colours = m_samples;
     return result;
 }
@@ -300,9 +300,9 @@ std::optional<Colour> TFormOptions::chooseColour()
     return fromQColor(*picked);
 }
 
-void TFormOptions::BtnOkClick() { done(ResultOk); }
+void TFormOptions::BtnOkClick() { done(kResultOk); }
 
-void TFormOptions::BtnCancelClick() { done(ResultCancel); }
+void TFormOptions::BtnCancelClick() { done(kResultCancel); }
 
 void TFormOptions::BtnChgFnt1Click()
 {

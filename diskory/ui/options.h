@@ -31,8 +31,8 @@ class TFormOptions : public QDialog {
     Q_OBJECT
 public:
     // The modal results of the two buttons; the window's close box gives QDialog::Rejected (0).
-    static constexpr int ResultOk = 1;
-    static constexpr int ResultCancel = 2;
+    static constexpr int kResultOk = 1;
+    static constexpr int kResultCancel = 2;
 
     // Asks the user for a colour, starting from `initial`; nullopt when the user cancels.
     using ColourChooser = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
@@ -43,7 +43,7 @@ public:
 
     // Puts the settings' colours on the samples and the settings' control values into the
     // controls (a catalogue load may have changed them), shows the dialog modally and, when it
-    // closes with ResultOk, copies the samples' colours into the settings. Returns the result.
+    // closes with kResultOk, copies the samples' colours into the settings. Returns the result.
     int openModal();
 
     // The colours the samples show now, in the settings' layout.

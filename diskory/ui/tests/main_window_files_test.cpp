@@ -23,9 +23,9 @@ namespace {
 using fakes::TestWindow;
 using fakes::UrlCatcher;
 
-constexpr int HtmlType = 0;
-constexpr int TextType = 1;
-constexpr int CatalogueType = 2;
+constexpr int kHtmlType = 0;
+constexpr int kTextType = 1;
+constexpr int kCatalogueType = 2;
 
 Catalogue sampleRows()
 {
@@ -63,9 +63,9 @@ TEST(WindowSave, TheChosenTypeAloneDecidesTheWriter)
         const char* firstLine;
     };
     const Case cases[] = {
-        {"page.txt", HtmlType, "Saved as html-file.", "<HTML>"},
-        {"listing.html", TextType, "Saved as text-file.", "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"},
-        {"catalogue.htm", CatalogueType, "Saved as diskory-file (intern format).", "Content of "},
+        {"page.txt", kHtmlType, "Saved as html-file.", "<HTML>"},
+        {"listing.html", kTextType, "Saved as text-file.", "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"},
+        {"catalogue.htm", kCatalogueType, "Saved as diskory-file (intern format).", "Content of "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST(WindowSave, AsksWithTheSaveDialogAndRemembersTheLastChoice)
     QTemporaryDir dir;
     TestWindow w;
     fill(*w.main);
-    w.prompter->fileAnswers = {FileChoice{dir.filePath("first.txt"), TextType}, std::nullopt};
+    w.prompter->fileAnswers = {FileChoice{dir.filePath("first.txt"), kTextType}, std::nullopt};
     w.button("SBtnSave1")->click();
     w.button("SBtnSave1")->click();  // cancelled
     ASSERT_EQ(w.prompter->fileRequests.size(), 2u);
@@ -93,10 +93,10 @@ TEST(WindowSave, AsksWithTheSaveDialogAndRemembersTheLastChoice)
     EXPECT_EQ(first.title, QStringLiteral("Save File"));
     EXPECT_EQ(first.filters, QStringList({"HTML-File (*.htm *.html)", "Text (*.txt)", "DISKORY-File (*.dkx)"}));
     EXPECT_EQ(first.suffixes, QStringList({"htm", "txt", "dkx"}));
-    EXPECT_EQ(first.filterIndex, HtmlType);
+    EXPECT_EQ(first.filterIndex, kHtmlType);
     EXPECT_EQ(first.fileName, QStringLiteral("content"));
     const FileRequest& second = w.prompter->fileRequests[1];
-    EXPECT_EQ(second.filterIndex, TextType);
+    EXPECT_EQ(second.filterIndex, kTextType);
     EXPECT_EQ(second.fileName, dir.filePath("first.txt"));
     // A cancelled save leaves "Saving ..." and writes nothing more.
     EXPECT_EQ(w.main->panelText(0), QStringLiteral("Saving ..."));
@@ -127,7 +127,7 @@ TEST(WindowSave, AFailureNamesTheFileAndChangesNothing)
         SCOPED_TRACE(c.what);
         if (c.skipAsRoot && geteuid() == 0)
             continue;
-        for (int type : {HtmlType, TextType, CatalogueType}) {
+        for (int type : {kHtmlType, kTextType, kCatalogueType}) {
             SCOPED_TRACE(type);
             TestWindow w;
             fill(*w.main);
@@ -155,7 +155,7 @@ TEST(WindowLoad, LoadsBackWhatWasSavedWithCaptionPathAndStatus)
         fill(*source.main);
         source.main->settings().CDName = QStringLiteral("Holiday");
         source.main->settings().Colours.TableBackColor = rgb(1, 2, 3);
-        source.prompter->fileAnswers.push_back(FileChoice{fileName, CatalogueType});
+        source.prompter->fileAnswers.push_back(FileChoice{fileName, kCatalogueType});
         source.button("SBtnSave1")->click();
         ASSERT_TRUE(source.prompter->errors.empty());
     }

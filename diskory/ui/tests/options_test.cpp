@@ -175,7 +175,7 @@ TEST_F(OptionsTest, ControlsTakeEffectAtOnceAndStayOnCancel)
         QTest::mouseClick(child<QCheckBox>("CheckBox1"), Qt::LeftButton);
         click("BtnCancel");
     });
-    EXPECT_EQ(result, TFormOptions::ResultCancel);
+    EXPECT_EQ(result, TFormOptions::kResultCancel);
     EXPECT_EQ(settings.CDName, "Backup 7");
     EXPECT_EQ(settings.HeadLineText, "Content of disc");
     EXPECT_FALSE(settings.OnlyDirectories);
@@ -194,7 +194,7 @@ TEST_F(OptionsTest, ColoursAreKeptOnlyOnOk)
                   EXPECT_EQ(labelText("TextHead"), QColor(40, 50, 60));
                   click("BtnCancel");
               }),
-              TFormOptions::ResultCancel);
+              TFormOptions::kResultCancel);
     EXPECT_EQ(settings.Colours, before);
 
     // The next opening shows the settings again, not what was left on the samples.
@@ -204,7 +204,7 @@ TEST_F(OptionsTest, ColoursAreKeptOnlyOnOk)
                   click("BtnChgBG2");
                   click("BtnOk");
               }),
-              TFormOptions::ResultOk);
+              TFormOptions::kResultOk);
     ColourSet expected = before;
     expected.TableBackColor = rgb(70, 80, 90);
     EXPECT_EQ(settings.Colours, expected);
@@ -274,7 +274,7 @@ TEST_F(OptionsTest, DefaultChangesOnlyTheSamplesUntilOk)
                   EXPECT_EQ(form.sampleColours(), ColourSet{});
                   click("BtnCancel");
               }),
-              TFormOptions::ResultCancel);
+              TFormOptions::kResultCancel);
     EXPECT_EQ(settings.Colours, custom);
 
     EXPECT_EQ(openAndThen([&] {
@@ -282,7 +282,7 @@ TEST_F(OptionsTest, DefaultChangesOnlyTheSamplesUntilOk)
                   click("BtnResetAll");
                   click("BtnOk");
               }),
-              TFormOptions::ResultOk);
+              TFormOptions::kResultOk);
     EXPECT_EQ(settings.Colours, ColourSet{});
     EXPECT_EQ(settings.CDName, "Loaded");
     EXPECT_EQ(settings.HeadLineText, "Content of ");
@@ -299,7 +299,7 @@ TEST_F(OptionsTest, EnterAndEscapeDoNotCloseTheDialog)
                   EXPECT_TRUE(form.isVisible());
                   click("BtnOk");
               }),
-              TFormOptions::ResultOk);
+              TFormOptions::kResultOk);
 }
 
 } // namespace

@@ -23,16 +23,16 @@ namespace diskory {
 
 namespace {
 
-constexpr int kDesignedLeft = 17;
-constexpr int kDesignedTop = 170;
-constexpr int kDesignedWidth = 503;   // outer sizes, frame included
-constexpr int kDesignedHeight = 385;
+constexpr int kStartLeft = 17;
+constexpr int kStartTop = 170;
+constexpr int kStartOuterWidth = 503;   // outer sizes, frame included
+constexpr int kStartOuterHeight = 385;
 constexpr int kMinimumWidth = 500;
 constexpr int kMinimumHeight = 150;
 
 } // namespace
 
-QString TMainWindow::designedCaption()
+QString TMainWindow::startCaption()
 {
     return QStringLiteral("Diskory 1.0\u00df20");
 }
@@ -45,12 +45,12 @@ TMainWindow::TMainWindow(QWidget* parent, std::unique_ptr<Prompter> prompter, Sc
 {
     initUiResources();
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(designedCaption());
+    setWindowTitle(startCaption());
     setWindowIcon(namedIcon(QStringLiteral("diskory")));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // Until the window manager tells the frame's size, the outer size is the client size.
-    move(kDesignedLeft, kDesignedTop);
-    resize(kDesignedWidth, kDesignedHeight);
+    move(kStartLeft, kStartTop);
+    resize(kStartOuterWidth, kStartOuterHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     auto* central = new QWidget(this);
@@ -175,8 +175,8 @@ void TMainWindow::applyOuterSizes()
         return;
     m_outerSizesApplied = true;
     setMinimumSize(kMinimumWidth - frameWidth, kMinimumHeight - frameHeight);
-    if (inner.width() == kDesignedWidth && inner.height() == kDesignedHeight)
-        resize(kDesignedWidth - frameWidth, kDesignedHeight - frameHeight);
+    if (inner.width() == kStartOuterWidth && inner.height() == kStartOuterHeight)
+        resize(kStartOuterWidth - frameWidth, kStartOuterHeight - frameHeight);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)

@@ -52,8 +52,8 @@ struct DiskoryDialogs {
 class TMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The caption as designed; BaseCaption of the settings.
-    static QString designedCaption();
+    // The caption the window starts with; BaseCaption of the settings.
+    static QString startCaption();
     // The texts of the status line that the window itself writes.
     static QString searchingText() { return QStringLiteral("Searching ..."); }
 

@@ -5,7 +5,8 @@ SANITIZE   ?= build-sanitize
 FUZZBUILD  ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_TIME  ?= 20
-WERROR     := $(if $(CI),ON,OFF)
+# Warnings are errors only when asked for (`make test WERROR=ON`, as .ci/run does).
+WERROR     ?= OFF
 
 # Everything the build, the tests, the benchmarks, the fuzzers and the screenshots need.
 PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \

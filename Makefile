@@ -19,11 +19,20 @@ PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchm
 # folder scanner is measured against, and GNU time for peak memory.
 BENCH_PACKAGES := primesieve gdu time
 
-SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
-CMAKE_FLAGS := -G Ninja -DDISKORY_WERROR=$(WERROR)
-TEST_ENV := QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/test-runtime
+# More options for every cmake configure, e.g. CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Debug.
+CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-sanitize run run-vardel bench fuzz clean
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+TEST_ENV := QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(abspath $(BUILD))/test-runtime
+
+# The configure command of each build tree.
+CONFIGURE_BUILD    := cmake -S . -B $(BUILD) -G Ninja -DDISKORY_WERROR=$(WERROR) $(CMAKE_FLAGS)
+CONFIGURE_SANITIZE := cmake -S . -B $(SANITIZE) -G Ninja -DDISKORY_WERROR=$(WERROR) \
+                      -DDISKORY_SANITIZE=ON -DDISKORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+CONFIGURE_FUZZ     := CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DDISKORY_WERROR=$(WERROR) \
+                      -DDISKORY_FUZZ=ON -DDISKORY_BENCH=OFF $(CMAKE_FLAGS)
+
+.PHONY: all deps build test test-sanitize run run-vardel bench fuzz clean FORCE
 
 all: build
 
@@ -40,8 +49,19 @@ deps:
 	  echo "All build and test packages are installed."; \
 	fi
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+# $(call configure-rule,TREE,COMMAND): TREE/.flags holds the command of TREE's last configure and
+# is rewritten only when the command differs, so TREE is configured again exactly when its flags
+# (WERROR, CMAKE_FLAGS, ...) changed. Changes to the CMakeLists are ninja's to notice.
+define configure-rule
+$(1)/.flags: FORCE
+	@mkdir -p $(1); printf '%s\n' '$(2)' | cmp -s - $$@ || printf '%s\n' '$(2)' > $$@
+$(1)/build.ninja: $(1)/.flags | deps
+	$(2)
+	@touch $$@
+endef
+$(eval $(call configure-rule,$(BUILD),$(CONFIGURE_BUILD)))
+$(eval $(call configure-rule,$(SANITIZE),$(CONFIGURE_SANITIZE)))
+$(eval $(call configure-rule,$(FUZZBUILD),$(CONFIGURE_FUZZ)))
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,10 +69,9 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
-	cmake -S . -B $(SANITIZE) $(CMAKE_FLAGS) -DDISKORY_SANITIZE=ON -DDISKORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+test-sanitize: deps $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(CURDIR)/$(SANITIZE)/test-runtime \
+	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(abspath $(SANITIZE))/test-runtime \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -64,8 +83,8 @@ run: build
 	else \
 	  echo "No display is available, so diskory cannot open its window."; \
 	  echo "Scanning /usr/share/doc with diskory-cli instead ..."; \
-	  $(BUILD)/bin/diskory-cli scan /usr/share/doc --format html -o $(CURDIR)/$(BUILD)/usr-share-doc.htm && \
-	  echo "The catalogue page is $(CURDIR)/$(BUILD)/usr-share-doc.htm"; \
+	  $(BUILD)/bin/diskory-cli scan /usr/share/doc --format html -o $(abspath $(BUILD))/usr-share-doc.htm && \
+	  echo "The catalogue page is $(abspath $(BUILD))/usr-share-doc.htm"; \
 	fi
 
 run-vardel: build
@@ -85,8 +104,7 @@ bench: build
 	@[ ! -x bench/run-cli-bench ] || bench/run-cli-bench $(BUILD)
 	@[ ! -x bench/vardel-cli-bench ] || bench/vardel-cli-bench $(BUILD)
 
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_FLAGS) -DDISKORY_FUZZ=ON -DDISKORY_BENCH=OFF
+fuzz: deps $(FUZZBUILD)/build.ninja
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	@found=0; for f in $(FUZZBUILD)/bin/fuzz/*; do \
 	  [ -x "$$f" ] || continue; found=1; echo "== $$f ($(FUZZ_TIME) s)"; \

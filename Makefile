@@ -1,4 +1,6 @@
 # Set-up, build and test wrapper. `make run` and `make test` work on a fresh Debian machine.
+# Each build tree is configured from a preset in CMakePresets.json: dev (or ci with WERROR=ON) for
+# BUILD, sanitize for SANITIZE, fuzz for FUZZBUILD.
 
 BUILD      ?= build
 SANITIZE   ?= build-sanitize
@@ -23,14 +25,19 @@ BENCH_PACKAGES := primesieve gdu time
 CMAKE_FLAGS ?=
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+# make runs ctest in the tree itself, so BUILD and SANITIZE may name any folder; the test presets in
+# CMakePresets.json set the same environment for their own trees.
 TEST_ENV := QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(abspath $(BUILD))/test-runtime
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 \
+                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The configure command of each build tree.
-CONFIGURE_BUILD    := cmake -S . -B $(BUILD) -G Ninja -DDISKORY_WERROR=$(WERROR) $(CMAKE_FLAGS)
-CONFIGURE_SANITIZE := cmake -S . -B $(SANITIZE) -G Ninja -DDISKORY_WERROR=$(WERROR) \
-                      -DDISKORY_SANITIZE=ON -DDISKORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-CONFIGURE_FUZZ     := CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DDISKORY_WERROR=$(WERROR) \
-                      -DDISKORY_FUZZ=ON -DDISKORY_BENCH=OFF $(CMAKE_FLAGS)
+# The configure command of each build tree: its preset in CMakePresets.json, the tree (the preset's
+# folder unless BUILD, SANITIZE or FUZZBUILD say otherwise), WERROR and CMAKE_FLAGS.
+BUILD_PRESET       := $(if $(filter ON,$(WERROR)),ci,dev)
+CONFIGURE_BUILD    := $(strip cmake --preset $(BUILD_PRESET) -B $(BUILD) -DDISKORY_WERROR=$(WERROR) $(CMAKE_FLAGS))
+CONFIGURE_SANITIZE := $(strip cmake --preset sanitize -B $(SANITIZE) -DDISKORY_WERROR=$(WERROR) $(CMAKE_FLAGS))
+CONFIGURE_FUZZ     := $(strip cmake --preset fuzz -B $(FUZZBUILD) -DDISKORY_WERROR=$(WERROR) $(CMAKE_FLAGS))
 
 .PHONY: all deps build test test-sanitize run run-vardel bench fuzz clean FORCE
 
@@ -51,11 +58,12 @@ deps:
 
 # $(call configure-rule,TREE,COMMAND): TREE/.flags holds the command of TREE's last configure and
 # is rewritten only when the command differs, so TREE is configured again exactly when its flags
-# (WERROR, CMAKE_FLAGS, ...) changed. Changes to the CMakeLists are ninja's to notice.
+# (WERROR, CMAKE_FLAGS, ...) or the presets changed. Changes to the CMakeLists are ninja's to notice.
+# An option dropped from CMAKE_FLAGS keeps its value in the tree's cache until `make clean`.
 define configure-rule
 $(1)/.flags: FORCE
 	@mkdir -p $(1); printf '%s\n' '$(2)' | cmp -s - $$@ || printf '%s\n' '$(2)' > $$@
-$(1)/build.ninja: $(1)/.flags | deps
+$(1)/build.ninja: $(1)/.flags CMakePresets.json | deps
 	$(2)
 	@touch $$@
 endef
@@ -72,10 +80,7 @@ test: build
 test-sanitize: deps $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(abspath $(SANITIZE))/test-runtime \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

@@ -25,7 +25,7 @@ struct NamedColour {
     QRgb value;
 };
 
-// The sixteen colours of the classic colour choice of font choosers.
+// The sixteen basic colours the chooser offers: the named colours of HTML 4, black to white.
 constexpr std::array<NamedColour, 16> BasicColours{{
     {"Black", qRgb(0, 0, 0)},        {"Maroon", qRgb(128, 0, 0)},     {"Green", qRgb(0, 128, 0)},
     {"Olive", qRgb(128, 128, 0)},    {"Navy", qRgb(0, 0, 128)},       {"Purple", qRgb(128, 0, 128)},

@@ -42,8 +42,8 @@ std::optional<QRect> FitPreviewPage(QSize client, PageSizeMm page)
     const int cw = client.width();
     const int ch = client.height();
 
-    // Both ratios are held in single precision; the products below are worked out in double from
-    // those values, as the wider intermediate precision of the original arithmetic did.
+    // Both ratios are single-precision values; the products and quotients below are worked out in
+    // double from those single-precision ratios.
     const float r = static_cast<float>(page.width) / static_cast<float>(page.height);
     const float q = static_cast<float>(atLeastOne(cw - 5)) / static_cast<float>(atLeastOne(ch - 35));
 

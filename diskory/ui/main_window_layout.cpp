@@ -44,7 +44,7 @@ struct BarButton {
     void (TMainWindow::*command)();
 };
 
-// Left edges as designed: the wider gaps after Stop, Save, Insert, Options and Help make the six
+// Left edges in pixels: the wider gaps after Stop, Save, Insert, Options and Help make the six
 // groups scan, files, editing, output and options, information, and Exit.
 const BarButton barButtons[] = {
     {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick},

@@ -127,8 +127,8 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     connect(m_runner, &ListingRunner::completed, this, &CVardelDlg::runCompleted);
     connect(m_runner, &ListingRunner::outOfMemory, this, &CVardelDlg::runOutOfMemory);
 
-    // What the platform's dialog start-up does: the field shows the number, the window gets its
-    // icon, the buttons are set for an idle dialog, and the focus is in the field.
+    // Start-up: the field shows the number, the window gets its icon, the buttons are set for an
+    // idle dialog, and the focus is in the field with its text selected.
     DoDataExchange();
     m_hIcon = appIcon();
     setWindowIcon(m_hIcon);

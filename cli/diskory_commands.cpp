@@ -23,7 +23,7 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
     if (own.size() > 1)
         own.removeAt(1);
     if (!parser.parse(own))
-        return fail(parser.errorText(), BadUsage);
+        return fail(parser.errorText(), kBadUsage);
     if (parser.isSet(helpOption)) {
         QString help = parser.helpText();
         help.replace(0, help.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: diskory-cli ") + usage);

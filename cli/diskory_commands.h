@@ -15,11 +15,11 @@ int runScan(const QStringList& arguments);
 int runConvert(const QStringList& arguments);
 int runCover(const QStringList& arguments);
 
-inline constexpr int Failed = 1;
-inline constexpr int BadUsage = 2;
+inline constexpr int kFailed = 1;
+inline constexpr int kBadUsage = 2;
 
 // Writes "diskory-cli: message" to stderr and returns status.
-int fail(const QString& message, int status = Failed);
+int fail(const QString& message, int status = kFailed);
 
 // "-o FILE" / "--output FILE".
 [[nodiscard]] QCommandLineOption outputOption(const QString& description, const QString& valueName);

@@ -19,7 +19,7 @@ bool parseColumns(const QString& text, int& columns)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
-    if (!ok || value < MinColumnCount || value > MaxColumnCount)
+    if (!ok || value < kMinColumnCount || value > kMaxColumnCount)
         return false;
     columns = value;
     return true;
@@ -35,7 +35,7 @@ int runCover(const QStringList& arguments)
                        "true size, the rows in the default print fonts."));
     const QCommandLineOption columnsOption(QStringLiteral("columns"),
                                            QStringLiteral("Number of row columns, 1 to 8 (default 3)."),
-                                           QStringLiteral("N"), QString::number(DefaultColumnCount));
+                                           QStringLiteral("N"), QString::number(kDefaultColumnCount));
     const QCommandLineOption cdNameOption(QStringLiteral("cd-name"),
                                           QStringLiteral("CD name for the spines and the title, in place "
                                                          "of the one stored in the file."),
@@ -53,15 +53,15 @@ int runCover(const QStringList& arguments)
     if (files.size() != 1)
         return fail(files.isEmpty() ? QStringLiteral("no catalogue file given")
                                     : QStringLiteral("one catalogue file only, not %1").arg(files.size()),
-                    BadUsage);
-    int columns = DefaultColumnCount;
+                    kBadUsage);
+    int columns = kDefaultColumnCount;
     if (!parseColumns(parser.value(columnsOption), columns))
         return fail(QStringLiteral("--columns must be a whole number from 1 to 8, not \"%1\"")
                         .arg(parser.value(columnsOption)),
-                    BadUsage);
+                    kBadUsage);
     const QString output = parser.value(pdfOption);
     if (output.isEmpty())
-        return fail(QStringLiteral("no output file given (-o FILE.pdf)"), BadUsage);
+        return fail(QStringLiteral("no output file given (-o FILE.pdf)"), kBadUsage);
 
     LoadResult result = LoadAll(files.front());
     if (!result)

@@ -46,9 +46,9 @@ public:
                            .arg(progress.FoldersRead)
                            .arg(progress.CurrentFolder);
         // Short enough not to wrap on an ordinary terminal, so \r goes back to its start.
-        constexpr qsizetype Width = 79;
-        if (line.size() > Width)
-            line = line.left(30) + QStringLiteral("...") + line.right(Width - 33);
+        constexpr qsizetype kLineWidth = 79;
+        if (line.size() > kLineWidth)
+            line = line.left(30) + QStringLiteral("...") + line.right(kLineWidth - 33);
         std::fprintf(stderr, "\r\033[K%s", qUtf8Printable(line));
         std::fflush(stderr);
         m_shown = true;

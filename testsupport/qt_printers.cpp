@@ -16,8 +16,8 @@ void PrintTo(const QByteArray& bytes, std::ostream* os)
         if (u >= 0x20 && u < 0x7f && c != '"' && c != '\\') {
             *os << c;
         } else {
-            static const char digits[] = "0123456789abcdef";
-            *os << "\\x" << digits[u >> 4] << digits[u & 15];
+            static const char kHexDigits[] = "0123456789abcdef";
+            *os << "\\x" << kHexDigits[u >> 4] << kHexDigits[u & 15];
         }
     }
     *os << "\")";

@@ -35,7 +35,7 @@ void writeBytes(const QString& fileName, const QByteArray& bytes)
 }
 
 // A catalogue file as a Linux editor might leave it: LF line ends, a kind code out of range.
-const QByteArray Input = "Content of \nMyCD\n3072\n/home/\n0\n15658734\n16777215\n10485760\n0\n12644592\n"
+const QByteArray kInput = "Content of \nMyCD\n3072\n/home/\n0\n15658734\n16777215\n10485760\n0\n12644592\n"
                          "2\nDocs & more\n3KB\n/Docs\n70000\na.txt\n10Byte\n/Docs/a.txt\n";
 
 class Convert : public testing::Test {
@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        writeBytes(input(), Input);
+        writeBytes(input(), kInput);
     }
     [[nodiscard]] QString input() const { return m_dir.filePath(QStringLiteral("in.dkx")); }
     [[nodiscard]] QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(Convert, EachFormatToAFileAndToStandardOutput)
 {
-    const LoadResult loaded = readCatalogueFile(Input, input());
+    const LoadResult loaded = readCatalogueFile(kInput, input());
     ASSERT_TRUE(loaded);
     CatalogueSettings settings;
     loaded.loaded->settings.applyTo(settings);

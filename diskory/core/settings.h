@@ -43,7 +43,7 @@ struct CatalogueSettings {
     // Plain values.
     std::int64_t TotalSize = 0;  // sum of the top-level folder trees of the last scan, or as loaded
     std::int64_t DirCount = 0;   // folders listed by the last scan
-    QString BaseCaption;         // the main window's caption as designed
+    QString BaseCaption;         // the main window's caption with no catalogue named
     ColourSet Colours;
 
     // Values held by controls (main window and options dialog).

@@ -9,18 +9,18 @@ namespace {
 
 // The back panel's text area: rows start 5 mm inside the panel's left edge and 5 mm below its top,
 // and no row may reach below 7 mm above its bottom.
-constexpr int RowAreaLeft = 110;
-constexpr int RowAreaTop = -350;
-constexpr int RowAreaBottom = -1400;
-constexpr int RowAreaWidth = 1280;
+constexpr int kRowAreaLeft = 110;
+constexpr int kRowAreaTop = -350;
+constexpr int kRowAreaBottom = -1400;
+constexpr int kRowAreaWidth = 1280;
 // Every row box ends this far before the next column starts.
-constexpr int ColumnGap = 20;
-constexpr int PlainEntryIndent = 30;
-constexpr int HeadlineIndentStep = 3;
+constexpr int kColumnGap = 20;
+constexpr int kPlainEntryIndent = 30;
+constexpr int kHeadlineIndentStep = 3;
 
-constexpr int CoverTextHeightUnits = 40;
-constexpr int TitleHeightUnits = 100;
-constexpr int FooterHeightUnits = 20;
+constexpr int kCoverTextHeightUnits = 40;
+constexpr int kTitleHeightUnits = 100;
+constexpr int kFooterHeightUnits = 20;
 
 int fontIndex(int code)
 {
@@ -29,7 +29,7 @@ int fontIndex(int code)
 
 int indent(int code)
 {
-    return isHeadline(code) ? HeadlineIndentStep * code : PlainEntryIndent;
+    return isHeadline(code) ? kHeadlineIndentStep * code : kPlainEntryIndent;
 }
 
 CoverFont rowFont(const PrintFont& font)
@@ -43,9 +43,9 @@ CoverFont rowFont(const PrintFont& font)
 // rows, so the reader sees that some were left out.
 void drawRows(CoverSurface& surface, const Catalogue& rows, int columns, const PrintFonts& fonts)
 {
-    const int columnWidth = RowAreaWidth / columns;
+    const int columnWidth = kRowAreaWidth / columns;
     int column = 0;
-    int top = RowAreaTop;
+    int top = kRowAreaTop;
     for (const CatalogueEntry& row : rows) {
         const int code = fontIndex(row.StateIndex);
         const CoverFont font = rowFont(fonts[static_cast<std::size_t>(code)]);
@@ -53,17 +53,17 @@ void drawRows(CoverSurface& surface, const Catalogue& rows, int columns, const P
         const int f = indent(row.StateIndex);
         const int pitch = CoverLinePitch(font.Height);
 
-        if (top - pitch < RowAreaBottom && column < columns - 1) {
+        if (top - pitch < kRowAreaBottom && column < columns - 1) {
             ++column;
-            top = RowAreaTop;
+            top = kRowAreaTop;
         }
-        const int columnLeft = RowAreaLeft + column * columnWidth;
-        if (column == columns - 1 && top - 2 * pitch < RowAreaBottom) {
+        const int columnLeft = kRowAreaLeft + column * columnWidth;
+        if (column == columns - 1 && top - 2 * pitch < kRowAreaBottom) {
             surface.drawText(columnLeft + f, top, 0, QStringLiteral("..."), FontHeight::Cell);
             return;
         }
         const int left = columnLeft + f;
-        DrawCoverTextBox(surface, CoverRect{left, top, left + columnWidth - f - ColumnGap, top - pitch},
+        DrawCoverTextBox(surface, CoverRect{left, top, left + columnWidth - f - kColumnGap, top - pitch},
                          row.Caption);
         top -= pitch;
     }
@@ -89,7 +89,7 @@ void DrawCover(CoverSurface& surface, const Catalogue& rows, const QString& CDNa
                const PrintFonts& printFonts)
 {
     // A column count of 0 would divide by zero; the chooser never leaves 1..8.
-    const int columns = std::clamp(columnCount, MinColumnCount, MaxColumnCount);
+    const int columns = std::clamp(columnCount, kMinColumnCount, kMaxColumnCount);
 
     const QColor pen = surface.penColour();
     const QColor brush = surface.brushColour();
@@ -97,26 +97,26 @@ void DrawCover(CoverSurface& surface, const Catalogue& rows, const QString& CDNa
     surface.setBrushHollow();
 
     // The cover's own texts never inherit a row font from an earlier drawing.
-    CoverFont own{QStringLiteral("Times"), CoverTextHeightUnits, false, false, false, false, Qt::black};
+    CoverFont own{QStringLiteral("Times"), kCoverTextHeightUnits, false, false, false, false, Qt::black};
     surface.setFont(own);
 
-    surface.drawRectangle(LeftSpineRect);
-    surface.drawRectangle(BackPanelRect);
-    surface.drawRectangle(RightSpineRect);
-    surface.drawRectangle(FrontCoverRect);
+    surface.drawRectangle(kLeftSpineRect);
+    surface.drawRectangle(kBackPanelRect);
+    surface.drawRectangle(kRightSpineRect);
+    surface.drawRectangle(kFrontCoverRect);
 
     // The spine names start 5 mm below the spines' top ends and read downwards, glyph tops 1 mm
     // inside the right edge; a long name runs on past the spine's bottom.
-    DrawCoverText(surface, LeftSpineRect.Right - 10, LeftSpineRect.Top - 50, 90, CDName);
-    DrawCoverText(surface, RightSpineRect.Right - 10, RightSpineRect.Top - 50, 90, CDName);
+    DrawCoverText(surface, kLeftSpineRect.Right - 10, kLeftSpineRect.Top - 50, 90, CDName);
+    DrawCoverText(surface, kRightSpineRect.Right - 10, kRightSpineRect.Top - 50, 90, CDName);
 
-    own.Height = TitleHeightUnits;
+    own.Height = kTitleHeightUnits;
     surface.setFont(own);
-    DrawCoverTextBox(surface, TitleBox, CDName);
+    DrawCoverTextBox(surface, kTitleBox, CDName);
 
-    own.Height = FooterHeightUnits;
+    own.Height = kFooterHeightUnits;
     surface.setFont(own);
-    DrawCoverText(surface, 1600, -1440, 0, QString::fromLatin1(CoverFooterText));
+    DrawCoverText(surface, 1600, -1440, 0, QString::fromLatin1(kCoverFooterText));
 
     drawRows(surface, rows, columns, printFonts);
 

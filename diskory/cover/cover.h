@@ -15,14 +15,14 @@
 namespace diskory {
 
 // The outlines of the sheet, in tenths of a millimetre.
-inline constexpr CoverRect LeftSpineRect{0, -300, 60, -1470};
-inline constexpr CoverRect BackPanelRect{60, -300, 1440, -1470};
-inline constexpr CoverRect RightSpineRect{1440, -300, 1500, -1470};
-inline constexpr CoverRect FrontCoverRect{1510, -300, 2710, -1500};
-inline constexpr CoverRect TitleBox{1550, -400, 2670, -1300};
+inline constexpr CoverRect kLeftSpineRect{0, -300, 60, -1470};
+inline constexpr CoverRect kBackPanelRect{60, -300, 1440, -1470};
+inline constexpr CoverRect kRightSpineRect{1440, -300, 1500, -1470};
+inline constexpr CoverRect kFrontCoverRect{1510, -300, 2710, -1500};
+inline constexpr CoverRect kTitleBox{1550, -400, 2670, -1300};
 
 // The footer line of the front cover.
-inline constexpr const char* CoverFooterText = "Created by diskory!";
+inline constexpr const char* kCoverFooterText = "Created by diskory!";
 
 // Draws the whole sheet: outlines, CDName on both spines and as the front title, the footer, and
 // every row's Caption in its print font, flowing down columnCount columns (taken as 1 when lower,

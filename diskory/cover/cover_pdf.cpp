@@ -28,7 +28,7 @@ bool WriteCoverPdf(QIODevice& device, const Catalogue& rows, const QString& CDNa
     if (!painter.begin(&writer))
         return false;
     CoverMapping mapping = CoverMapping::trueSize(writer);
-    mapping.Origin = QPointF(CoverPdfMarginMm * 10 * mapping.XScale, CoverPdfMarginMm * 10 * mapping.YScale);
+    mapping.Origin = QPointF(kCoverPdfMarginMm * 10 * mapping.XScale, kCoverPdfMarginMm * 10 * mapping.YScale);
     PainterCoverSurface surface(painter, mapping);
     DrawCover(surface, rows, CDName, columnCount, printFonts);
     return painter.end();

@@ -14,9 +14,9 @@ QT_END_NAMESPACE
 namespace diskory {
 
 // The printable area of the page, in whole millimetres.
-inline constexpr int CoverPdfPageWidthMm = 277;
-inline constexpr int CoverPdfPageHeightMm = 190;
-inline constexpr int CoverPdfMarginMm = 10;
+inline constexpr int kCoverPdfPageWidthMm = 277;
+inline constexpr int kCoverPdfPageHeightMm = 190;
+inline constexpr int kCoverPdfMarginMm = 10;
 
 // Writes the document to device (open for writing). Needs a QGuiApplication. Returns false when
 // the page could not be started; a failed write shows in the device's own error state.

@@ -13,9 +13,9 @@ namespace diskory {
 namespace {
 
 // Pixels per inch over tenths of a millimetre per inch.
-constexpr qreal UnitsPerInch = 254.0;
+constexpr qreal kUnitsPerInch = 254.0;
 // Cell metrics are taken at this em size, large enough that hinting does not round them.
-constexpr qreal MetricsEmPixels = 256.0;
+constexpr qreal kMetricsEmPixels = 256.0;
 
 QFont qtFont(const CoverFont& font, qreal emPixels, const QPaintDevice* device)
 {
@@ -36,17 +36,17 @@ qreal emHeight(const CoverFont& font, qreal height, FontHeight kind, const QPain
 {
     if (kind == FontHeight::Em)
         return height;
-    const QFontMetricsF metrics(qtFont(font, MetricsEmPixels, device), const_cast<QPaintDevice*>(device));
+    const QFontMetricsF metrics(qtFont(font, kMetricsEmPixels, device), const_cast<QPaintDevice*>(device));
     const qreal cell = metrics.ascent() + metrics.descent();
-    return cell > 0 ? height * MetricsEmPixels / cell : height;
+    return cell > 0 ? height * kMetricsEmPixels / cell : height;
 }
 
 } // namespace
 
 CoverMapping CoverMapping::trueSize(const QPaintDevice& device)
 {
-    return CoverMapping{QPointF(0, 0), device.logicalDpiX() / UnitsPerInch,
-                        device.logicalDpiY() / UnitsPerInch};
+    return CoverMapping{QPointF(0, 0), device.logicalDpiX() / kUnitsPerInch,
+                        device.logicalDpiY() / kUnitsPerInch};
 }
 
 CoverMapping CoverMapping::fitted(const QRectF& target, int pageWidth, int pageHeight)

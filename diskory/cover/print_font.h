@@ -26,11 +26,11 @@ struct PrintFont {
     friend bool operator==(const PrintFont&, const PrintFont&) = default;
 };
 
-inline constexpr std::size_t PrintFontCount = 7;
-using PrintFonts = std::array<PrintFont, PrintFontCount>;
+inline constexpr std::size_t kPrintFontCount = 7;
+using PrintFonts = std::array<PrintFont, kPrintFontCount>;
 
 // "Header 1" to "Header 6", then "Text": the caption of each print font, by row code.
-inline constexpr std::array<const char*, PrintFontCount> PrintFontCaptions = {
+inline constexpr std::array<const char*, kPrintFontCount> kPrintFontCaptions = {
     "Header 1", "Header 2", "Header 3", "Header 4", "Header 5", "Header 6", "Text"};
 
 // The fonts a run starts with: Arial 10, 9 and 8 points bold (level 3 also italic) for the first
@@ -39,13 +39,13 @@ inline constexpr std::array<const char*, PrintFontCount> PrintFontCaptions = {
 [[nodiscard]] PrintFonts DefaultPrintFonts();
 
 // The number of row columns on the back panel.
-inline constexpr int MinColumnCount = 1;
-inline constexpr int MaxColumnCount = 8;
-inline constexpr int DefaultColumnCount = 3;
+inline constexpr int kMinColumnCount = 1;
+inline constexpr int kMaxColumnCount = 8;
+inline constexpr int kDefaultColumnCount = 3;
 
 // Smallest and largest point size the font chooser offers.
-inline constexpr int MinPrintFontPoints = 1;
-inline constexpr int MaxPrintFontPoints = 16;
+inline constexpr int kMinPrintFontPoints = 1;
+inline constexpr int kMaxPrintFontPoints = 16;
 
 // The font as a QFont at its point size (face, bold, italic, underline, strike-out; the colour is
 // not part of a QFont), for samples and choosers on screen.

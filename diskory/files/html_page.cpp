@@ -12,12 +12,12 @@ namespace {
 
 std::array<char, 6> hexDigits(Colour colour)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::array<char, 6> out{};
     const unsigned parts[] = {redOf(colour), greenOf(colour), blueOf(colour)};
     for (int i = 0; i < 3; ++i) {
-        out[2 * i] = digits[parts[i] >> 4];
-        out[2 * i + 1] = digits[parts[i] & 15];
+        out[2 * i] = kDigits[parts[i] >> 4];
+        out[2 * i + 1] = kDigits[parts[i] & 15];
     }
     return out;
 }

@@ -20,9 +20,9 @@ namespace diskory {
 
 class LineWriter {
 public:
-    static constexpr qsizetype DefaultBufferSize = qsizetype{1} << 20;
+    static constexpr qsizetype kDefaultBufferSize = qsizetype{1} << 20;
 
-    explicit LineWriter(QIODevice& device, qsizetype bufferSize = DefaultBufferSize);
+    explicit LineWriter(QIODevice& device, qsizetype bufferSize = kDefaultBufferSize);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 

@@ -64,7 +64,7 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
 {
     PreviewResult result;
     const QString folder = previewFolder();
-    result.fileName = folder + QLatin1Char('/') + QLatin1String(PreviewFileName);
+    result.fileName = folder + QLatin1Char('/') + QLatin1String(kPreviewFileName);
     const auto fail = [&](const QString& name, const QString& reason) {
         result.error = saveError(name, reason);
         return result;
@@ -94,7 +94,7 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
     QByteArray temporaryName;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporaryName = QByteArray(PreviewFileName) + '.' +
+        temporaryName = QByteArray(kPreviewFileName) + '.' +
                         QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = ::openat(dir.get(), temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
@@ -112,7 +112,7 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
         written = false;
         reason = systemReason(errno);
     }
-    if (written && ::renameat(dir.get(), temporaryName.constData(), dir.get(), PreviewFileName) != 0) {
+    if (written && ::renameat(dir.get(), temporaryName.constData(), dir.get(), kPreviewFileName) != 0) {
         written = false;
         reason = systemReason(errno);
     }

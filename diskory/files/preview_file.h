@@ -9,7 +9,7 @@
 
 namespace diskory {
 
-inline constexpr char PreviewFileName[] = "~temp.htm";
+inline constexpr char kPreviewFileName[] = "~temp.htm";
 
 // $XDG_CACHE_HOME/diskory when XDG_CACHE_HOME is an absolute path, else ~/.cache/diskory.
 [[nodiscard]] QString previewFolder();

@@ -6,7 +6,7 @@
 namespace diskory {
 namespace {
 
-constexpr char16_t Windows1252High[32] = {
+constexpr char16_t kWindows1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
@@ -21,7 +21,7 @@ QString fromWindows1252(QByteArrayView bytes)
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        *out++ = byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t{byte};
+        *out++ = byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t{byte};
     }
     return text;
 }
@@ -87,13 +87,13 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding)
     if (encoding == TextEncoding::Windows1252)
         return fromWindows1252(bytes);
     // QString::fromUtf8 drops a leading byte order mark; inside a file it is a character.
-    static constexpr QByteArrayView Bom("\xef\xbb\xbf");
-    if (!bytes.startsWith(Bom))
+    static constexpr QByteArrayView kBom("\xef\xbb\xbf");
+    if (!bytes.startsWith(kBom))
         return QString::fromUtf8(bytes);
     QString text;
-    while (bytes.startsWith(Bom)) {
+    while (bytes.startsWith(kBom)) {
         text.append(QChar(0xFEFF));
-        bytes = bytes.sliced(Bom.size());
+        bytes = bytes.sliced(kBom.size());
     }
     return text + QString::fromUtf8(bytes);
 }

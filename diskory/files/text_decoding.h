@@ -16,8 +16,8 @@ enum class TextEncoding { Utf8, Windows1252 };
 // no sequence cut off at the end.
 [[nodiscard]] bool isValidUtf8(QByteArrayView bytes) noexcept;
 
-// UTF-8 when all of a catalogue file is valid UTF-8, otherwise Windows-1252, so that files written
-// by the Windows program of the same name load.
+// UTF-8 when all of a catalogue file is valid UTF-8, otherwise Windows-1252, so that catalogue
+// files in Windows-1252 load as well.
 [[nodiscard]] TextEncoding catalogueEncoding(QByteArrayView bytes) noexcept;
 
 // bytes (valid UTF-8 when encoding is Utf8) as text; a byte order mark is kept as a character.

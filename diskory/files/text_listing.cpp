@@ -13,12 +13,12 @@
 namespace diskory {
 namespace {
 
-constexpr std::string_view PlusLine =
+constexpr std::string_view kPlusLine =
     "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++";
-constexpr std::string_view StarLine =
+constexpr std::string_view kStarLine =
     "********************************************************************************";
-constexpr qsizetype HeadlineSizeField = 13;
-constexpr qsizetype EntrySizeField = 10;
+constexpr qsizetype kHeadlineSizeField = 13;
+constexpr qsizetype kEntrySizeField = 10;
 
 // The long time format with its time-zone field (and the blanks that set it off) removed.
 QString withoutTimeZone(const QString& format)
@@ -78,10 +78,10 @@ bool writeTextListing(QIODevice& device, const Catalogue& catalogue, const Catal
         out.endLine();
     };
 
-    line(PlusLine);
+    line(kPlusLine);
     out.text(settings.CDName);
     out.endLine();
-    line(PlusLine);
+    line(kPlusLine);
     line("");
     out.raw("Content of      : ");
     out.text(settings.CDName);
@@ -123,14 +123,14 @@ bool writeTextListing(QIODevice& device, const Catalogue& catalogue, const Catal
             line("");
             out.text(row.Caption);
             out.blanks(captionField - captionWidths[i]);
-            bracketedSize(HeadlineSizeField);
+            bracketedSize(kHeadlineSizeField);
             out.endLine();
-            line(StarLine);
+            line(kStarLine);
         } else {
             out.blanks(3);
             out.text(row.Caption);
             out.blanks(captionField - captionWidths[i]);
-            bracketedSize(EntrySizeField);
+            bracketedSize(kEntrySizeField);
             out.blanks(3);
             out.text(row.Path);
             out.endLine();

@@ -25,8 +25,8 @@ struct NamedColour {
     QRgb value;
 };
 
-// The sixteen colours of the classic colour choice of font choosers.
-constexpr std::array<NamedColour, 16> BasicColours{{
+// The sixteen basic colours the chooser offers: the named colours of HTML 4, black to white.
+constexpr std::array<NamedColour, 16> kBasicColours{{
     {"Black", qRgb(0, 0, 0)},        {"Maroon", qRgb(128, 0, 0)},     {"Green", qRgb(0, 128, 0)},
     {"Olive", qRgb(128, 128, 0)},    {"Navy", qRgb(0, 0, 128)},       {"Purple", qRgb(128, 0, 128)},
     {"Teal", qRgb(0, 128, 128)},     {"Gray", qRgb(128, 128, 128)},   {"Silver", qRgb(192, 192, 192)},
@@ -56,7 +56,7 @@ TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
 
     m_size = new QSpinBox(this);
     m_size->setObjectName(QStringLiteral("FontSize"));
-    m_size->setRange(MinPrintFontPoints, MaxPrintFontPoints);
+    m_size->setRange(kMinPrintFontPoints, kMaxPrintFontPoints);
 
     m_bold = new QCheckBox(QStringLiteral("&Bold"), this);
     m_italic = new QCheckBox(QStringLiteral("&Italic"), this);
@@ -65,7 +65,7 @@ TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
 
     m_colour = new QComboBox(this);
     m_colour->setObjectName(QStringLiteral("FontColour"));
-    for (const NamedColour& entry : BasicColours)
+    for (const NamedColour& entry : kBasicColours)
         m_colour->addItem(swatch(entry.value), QString::fromLatin1(entry.name), QVariant::fromValue(entry.value));
 
     m_sample = new QLabel(QStringLiteral("AaBbYyZz"), this);
@@ -127,7 +127,7 @@ void TPrintFontChooser::setPrintFont(const PrintFont& font)
     m_font = font;
     m_facePicked = false;
     m_face->setCurrentFont(QFont(font.Face));
-    m_size->setValue(std::clamp(font.Points, MinPrintFontPoints, MaxPrintFontPoints));
+    m_size->setValue(std::clamp(font.Points, kMinPrintFontPoints, kMaxPrintFontPoints));
     m_bold->setChecked(font.Bold);
     m_italic->setChecked(font.Italic);
     m_underline->setChecked(font.Underline);

@@ -84,13 +84,13 @@ TFrmFont::TFrmFont(QWidget* parent)
 
     // The staircase: each level 16 pixels further right and 24 pixels lower.
     using Handler = void (TFrmFont::*)();
-    constexpr std::array<Handler, 7> clicks{&TFrmFont::Label2Click, &TFrmFont::Label3Click,
+    constexpr std::array<Handler, 7> kClicks{&TFrmFont::Label2Click, &TFrmFont::Label3Click,
                                             &TFrmFont::Label4Click, &TFrmFont::Label5Click,
                                             &TFrmFont::Label6Click, &TFrmFont::Label7Click,
                                             &TFrmFont::Label8Click};
     for (int code = 0; code < 7; ++code) {
-        auto* sample = new SampleLabel(QString::fromLatin1(PrintFontCaptions[code]), this,
-                                       [this, click = clicks[code]] { (this->*click)(); });
+        auto* sample = new SampleLabel(QString::fromLatin1(kPrintFontCaptions[code]), this,
+                                       [this, click = kClicks[code]] { (this->*click)(); });
         sample->setObjectName(QStringLiteral("Label%1").arg(code + 2));
         sample->move(16 + 16 * code, 32 + 24 * code);
         m_samples[code] = sample;

@@ -8,14 +8,14 @@ namespace diskory {
 namespace {
 
 // Far beyond any screen, small enough that every sum of two such values fits an int.
-constexpr double MaxPixels = 1 << 24;
+constexpr double kMaxPixels = 1 << 24;
 
 // Nearest integer, halves to even (the default floating-point rounding mode), kept in range.
 int roundEven(double value)
 {
-    if (!(value > -MaxPixels))  // also catches NaN
-        return static_cast<int>(-MaxPixels);
-    return static_cast<int>(std::nearbyint(std::min(value, MaxPixels)));
+    if (!(value > -kMaxPixels))  // also catches NaN
+        return static_cast<int>(-kMaxPixels);
+    return static_cast<int>(std::nearbyint(std::min(value, kMaxPixels)));
 }
 
 int atLeastOne(int value)
@@ -29,8 +29,8 @@ PageSizeMm PrintableAreaMm(const QPageLayout& layout)
 {
     const QRectF area = layout.paintRect(QPageLayout::Millimeter);
     // The layout works in points internally; a page of exactly 277 mm can come back a hair short.
-    constexpr double slack = 1e-3;
-    const auto wholeMm = [](double mm) { return std::max(0, static_cast<int>(std::floor(mm + slack))); };
+    constexpr double kSlack = 1e-3;
+    const auto wholeMm = [](double mm) { return std::max(0, static_cast<int>(std::floor(mm + kSlack))); };
     return {wholeMm(area.width()), wholeMm(area.height())};
 }
 
@@ -42,8 +42,8 @@ std::optional<QRect> FitPreviewPage(QSize client, PageSizeMm page)
     const int cw = client.width();
     const int ch = client.height();
 
-    // Both ratios are held in single precision; the products below are worked out in double from
-    // those values, as the wider intermediate precision of the original arithmetic did.
+    // Both ratios are single-precision values; the products and quotients below are worked out in
+    // double from those single-precision ratios.
     const float r = static_cast<float>(page.width) / static_cast<float>(page.height);
     const float q = static_cast<float>(atLeastOne(cw - 5)) / static_cast<float>(atLeastOne(ch - 35));
 

@@ -117,8 +117,8 @@ TFormPrintPrev::TFormPrintPrev(TFrmFont* fonts, QWidget* parent)
     // box itself is not, or the arrows would stop working too.
     m_columns = new QSpinBox(m_panel);
     m_columns->setObjectName(QStringLiteral("UpDown1"));
-    m_columns->setRange(MinColumnCount, MaxColumnCount);
-    m_columns->setValue(DefaultColumnCount);
+    m_columns->setRange(kMinColumnCount, kMaxColumnCount);
+    m_columns->setValue(kDefaultColumnCount);
     m_columns->setWrapping(false);
     m_columns->setGeometry(384, 4, 37, 21);
     if (auto* field = m_columns->findChild<QLineEdit*>()) {

@@ -165,7 +165,7 @@ void TMainWindow::showEvent(QShowEvent* event)
 
 void TMainWindow::applyOuterSizes()
 {
-    // The designed sizes include the window frame, which is known only once the window manager
+    // The starting sizes include the window frame, which is known only once the window manager
     // has framed the window. Without a frame (no window manager) client and outer sizes agree.
     const QRect outer = frameGeometry();
     const QRect inner = geometry();

@@ -52,7 +52,7 @@ struct DiskoryDialogs {
 class TMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The caption the window starts with; BaseCaption of the settings.
+    // The caption with no catalogue named; BaseCaption of the settings.
     static QString startCaption();
     // The texts of the status line that the window itself writes.
     static QString searchingText() { return QStringLiteral("Searching ..."); }

@@ -52,7 +52,7 @@ constexpr int kPictureSize = 23;
 
 void TMainWindow::buildButtonBar(QWidget* bar)
 {
-    // Left edges as designed: the wider gaps after Stop, Save, Insert, Options and Help make the six
+    // Left edges in pixels: the wider gaps after Stop, Save, Insert, Options and Help make the six
     // groups scan, files, editing, output and options, information, and Exit.
     static constexpr BarButton kBarButtons[] = {
         {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick},

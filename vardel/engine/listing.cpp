@@ -44,6 +44,8 @@ private:
     }
     [[nodiscard]] bool cancelled() const { return m_cancel.stop_requested(); }
     void work(bool reporter);
+    // Takes chunks and crosses them off until none is left or the run stops. Throws std::bad_alloc.
+    void sieveChunks(bool reporter);
     void sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes, std::uint64_t lo, std::uint64_t hi);
     void report(bool force);
 
@@ -87,15 +89,12 @@ ListingResult SieveRun::run()
         std::begin(PrimeStore::kSmall), std::end(PrimeStore::kSmall), [&](std::uint32_t p) { return p < m_n; }));
     m_store->m_words = blocks * PrimeStore::kWordsPerBlock;
     m_store->m_bits.reset(PrimeStore::allocateBits(m_store->m_words));
-    m_store->m_rank.reset(new std::uint32_t[blocks]);
+    m_store->m_rank = std::make_unique_for_overwrite<std::uint32_t[]>(blocks);
     m_bytes = reinterpret_cast<std::uint8_t*>(m_store->m_bits.get());
     m_totalBytes = blocks * config::kRankBlockBytes;
 
     // 2. The sieving primes: 23 <= p with p*p < n (7 to 19 are in the pre-sieved pattern).
-    std::size_t smallCount = 0;
-    const std::uint32_t* small = smallPrimes(smallCount);
-    for (std::size_t i = 0; i < smallCount; ++i) {
-        const std::uint64_t p = small[i];
+    for (const std::uint64_t p : smallPrimes()) {
         if (p * p >= m_n)
             break;
         if (p >= 23)
@@ -151,7 +150,7 @@ ListingResult SieveRun::run()
     std::uint64_t total = 0;
     for (std::uint64_t b = 0; b < blocks; ++b)
         total += m_store->m_rank[b];
-    m_store->m_select.reset(new std::uint32_t[total / PrimeStore::kSelectStep + 2]);
+    m_store->m_select = std::make_unique_for_overwrite<std::uint32_t[]>(total / PrimeStore::kSelectStep + 2);
     total = 0;
     std::uint64_t sample = 0;
     for (std::uint64_t b = 0; b < blocks; ++b) {
@@ -174,34 +173,38 @@ ListingResult SieveRun::run()
 void SieveRun::work(bool reporter)
 {
     try {
-        SievingPrimes l1Primes(m_l1Primes);
-        SievingPrimes largePrimes(m_largePrimes);
-        for (;;) {
-            const std::uint64_t chunk = m_nextChunk.fetch_add(1);
-            if (chunk >= m_chunks)
-                break;
-            const std::uint64_t lo = chunk * m_chunkBytes;
-            const std::uint64_t hi = std::min(lo + m_chunkBytes, m_totalBytes);
-            l1Primes.positionAt(lo);
-            largePrimes.positionAt(lo);
-            for (std::uint64_t s = lo; s < hi; s += config::kSegmentBytes) {
-                if (cancelled() || m_outOfMemory)
-                    goto done;
-                const std::uint64_t e = std::min(s + config::kSegmentBytes, hi);
-                sieveSegment(l1Primes, largePrimes, s, e);
-                m_doneBytes.fetch_add(e - s, std::memory_order_relaxed);
-                if (reporter)
-                    report(false);
-            }
-        }
+        sieveChunks(reporter);
     } catch (const std::bad_alloc&) {
         m_outOfMemory = true;
     }
-done:
     if (!reporter) {
         std::lock_guard lock(m_mutex);
         if (--m_active == 0)
             m_idle.notify_all();
+    }
+}
+
+void SieveRun::sieveChunks(bool reporter)
+{
+    SievingPrimes l1Primes(m_l1Primes);
+    SievingPrimes largePrimes(m_largePrimes);
+    for (;;) {
+        const std::uint64_t chunk = m_nextChunk.fetch_add(1);
+        if (chunk >= m_chunks)
+            return;
+        const std::uint64_t lo = chunk * m_chunkBytes;
+        const std::uint64_t hi = std::min(lo + m_chunkBytes, m_totalBytes);
+        l1Primes.positionAt(lo);
+        largePrimes.positionAt(lo);
+        for (std::uint64_t s = lo; s < hi; s += config::kSegmentBytes) {
+            if (cancelled() || m_outOfMemory)
+                return;
+            const std::uint64_t e = std::min(s + config::kSegmentBytes, hi);
+            sieveSegment(l1Primes, largePrimes, s, e);
+            m_doneBytes.fetch_add(e - s, std::memory_order_relaxed);
+            if (reporter)
+                report(false);
+        }
     }
 }
 

@@ -156,7 +156,7 @@ public:
         const std::size_t slots = std::size_t{m_threads} + 2;
         m_slots = std::vector<Slot>(slots);
         for (std::size_t s = 0; s < slots; ++s) {
-            m_slots[s].text.reset(new char[config::kWriteChunkRows * kMaxRowBytes + kSlack]);
+            m_slots[s].text = std::make_unique_for_overwrite<char[]>(config::kWriteChunkRows * kMaxRowBytes + kSlack);
             m_slots[s].piece = s;
         }
     }

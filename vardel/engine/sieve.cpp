@@ -53,49 +53,57 @@ struct Turn {
     }
 };
 
+// Crosses off the multiples of one prime below byte hi, from where it stopped, and keeps where it
+// stops now.
 template <int G>
-void crossOffGroup(std::uint8_t* bits, std::uint32_t hi, std::vector<SievingPrime>& group)
+inline void crossOffPrime(std::uint8_t* bits, std::uint32_t hi, SievingPrime& sp)
 {
     using T = Turn<G>;
     constexpr std::uint8_t m0 = T::mask(0), m1 = T::mask(1), m2 = T::mask(2), m3 = T::mask(3),
                            m4 = T::mask(4), m5 = T::mask(5), m6 = T::mask(6), m7 = T::mask(7);
     constexpr std::uint8_t masks[8] = {m0, m1, m2, m3, m4, m5, m6, m7};
-    for (SievingPrime& sp : group) {
-        const std::uint32_t a = sp.a;
-        const std::uint32_t p = 30 * a + T::rp;
-        const std::uint32_t off[8] = {a * 1 + T::carry(0),  a * 7 + T::carry(1),  a * 11 + T::carry(2),
-                                      a * 13 + T::carry(3), a * 17 + T::carry(4), a * 19 + T::carry(5),
-                                      a * 23 + T::carry(6), a * 29 + T::carry(7)};
-        std::uint32_t cycle = sp.cycle;
-        std::uint32_t w = sp.w;
-        // Finish the turn the prime stopped in.
-        for (; w < 8; ++w) {
-            const std::uint32_t pos = cycle + off[w];
-            if (pos >= hi)
-                goto save;
-            bits[pos] &= masks[w];
+    const std::uint32_t a = sp.a;
+    const std::uint32_t p = 30 * a + T::rp;
+    const std::uint32_t off[8] = {a * 1 + T::carry(0),  a * 7 + T::carry(1),  a * 11 + T::carry(2),
+                                  a * 13 + T::carry(3), a * 17 + T::carry(4), a * 19 + T::carry(5),
+                                  a * 23 + T::carry(6), a * 29 + T::carry(7)};
+    std::uint32_t cycle = sp.cycle;
+    std::uint32_t w = sp.w;
+    // Finish the turn the prime stopped in; it may run past this segment too.
+    for (; w < 8; ++w) {
+        const std::uint32_t pos = cycle + off[w];
+        if (pos >= hi) {
+            sp.w = w;
+            return;
         }
-        cycle += p;
-        // Whole turns: eight crossings with fixed offsets each.
-        while (cycle + off[7] < hi) {
-            std::uint8_t* q = bits + cycle;
-            q[off[0]] &= m0;
-            q[off[1]] &= m1;
-            q[off[2]] &= m2;
-            q[off[3]] &= m3;
-            q[off[4]] &= m4;
-            q[off[5]] &= m5;
-            q[off[6]] &= m6;
-            q[off[7]] &= m7;
-            cycle += p;
-        }
-        // The start of the turn that runs past the segment.
-        for (w = 0; cycle + off[w] < hi; ++w)
-            bits[cycle + off[w]] &= masks[w];
-    save:
-        sp.cycle = cycle;
-        sp.w = w;
+        bits[pos] &= masks[w];
     }
+    cycle += p;
+    // Whole turns: eight crossings with fixed offsets each.
+    while (cycle + off[7] < hi) {
+        std::uint8_t* q = bits + cycle;
+        q[off[0]] &= m0;
+        q[off[1]] &= m1;
+        q[off[2]] &= m2;
+        q[off[3]] &= m3;
+        q[off[4]] &= m4;
+        q[off[5]] &= m5;
+        q[off[6]] &= m6;
+        q[off[7]] &= m7;
+        cycle += p;
+    }
+    // The start of the turn that runs past the segment.
+    for (w = 0; cycle + off[w] < hi; ++w)
+        bits[cycle + off[w]] &= masks[w];
+    sp.cycle = cycle;
+    sp.w = w;
+}
+
+template <int G>
+void crossOffGroup(std::uint8_t* bits, std::uint32_t hi, std::vector<SievingPrime>& group)
+{
+    for (SievingPrime& sp : group)
+        crossOffPrime<G>(bits, hi, sp);
 }
 
 } // namespace

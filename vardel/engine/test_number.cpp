@@ -4,7 +4,7 @@
 
 namespace vardel {
 
-const std::uint32_t* smallPrimes(std::size_t& count) noexcept
+std::span<const std::uint32_t> smallPrimes() noexcept
 {
     // A plain sieve over 65536 flags: tiny, and independent of the segmented sieve it seeds.
     static const std::vector<std::uint32_t> primes = [] {
@@ -21,18 +21,14 @@ const std::uint32_t* smallPrimes(std::size_t& count) noexcept
         }
         return out;
     }();
-    count = primes.size();
-    return primes.data();
+    return primes;
 }
 
 std::uint32_t smallestPrimeDivisor(std::uint32_t x) noexcept
 {
     if (x < 2)
         return 0;
-    std::size_t count = 0;
-    const std::uint32_t* primes = smallPrimes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t p = primes[i];
+    for (const std::uint64_t p : smallPrimes()) {
         if (p * p > x)
             break;
         if (x % p == 0)

@@ -3,6 +3,7 @@
 // The primality test of a single number.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace vardel {
@@ -17,6 +18,6 @@ namespace vardel {
 
 // The primes below 65536 (6542 of them, ascending): every prime that can divide a 32-bit number
 // before its square root. Built once, on first use, safely from any thread.
-[[nodiscard]] const std::uint32_t* smallPrimes(std::size_t& count) noexcept;
+[[nodiscard]] std::span<const std::uint32_t> smallPrimes() noexcept;
 
 } // namespace vardel

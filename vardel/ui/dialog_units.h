@@ -29,7 +29,7 @@ public:
     [[nodiscard]] int y(int units) const { return scale(units, m_baseY, 8); }
     [[nodiscard]] QRect rect(int left, int top, int width, int height) const
     {
-        // Both edges are converted, so neighbouring controls meet where the template says.
+        // Both edges are converted, so controls that meet in dialog units meet in pixels too.
         const int l = x(left);
         const int t = y(top);
         return QRect(l, t, x(left + width) - l, y(top + height) - t);

@@ -1,7 +1,5 @@
 #include "vardel/ui/listing_runner.h"
 
-#include "vardel/ui/vardeldlg.h"
-
 #include "vardel/engine/listing.h"
 
 #include <cmath>
@@ -48,7 +46,7 @@ void ListingRunner::launch(std::uint32_t bound)
     const std::uint64_t generation = m_generation;
     GenerateThread::Callbacks callbacks;
     callbacks.progress = [this, generation](double share) {
-        const int steps = static_cast<int>(std::lround(share * CVardelDlg::kProgressSteps));
+        const int steps = static_cast<int>(std::lround(share * kProgressSteps));
         QMetaObject::invokeMethod(
             this,
             [this, generation, steps] {

@@ -25,6 +25,9 @@ struct ListingResult;
 class ListingRunner : public QObject {
     Q_OBJECT
 public:
+    // Steps of a whole run, as progress() counts them and the dialog's bar shows them.
+    static constexpr int kProgressSteps = 1000;
+
     explicit ListingRunner(QObject* parent = nullptr);
     ~ListingRunner() override;
 
@@ -42,7 +45,7 @@ public:
     [[nodiscard]] bool busy() const { return m_thread != nullptr || m_pending.has_value(); }
 
 signals:
-    // Share of the run done, in steps of CVardelDlg::kProgressSteps.
+    // Share of the run done, in steps of kProgressSteps.
     void progress(int steps);
     void completed(std::shared_ptr<const PrimeStore> primes);
     void outOfMemory(std::uint32_t bound);

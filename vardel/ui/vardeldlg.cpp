@@ -10,6 +10,7 @@
 #include "vardel/ui/results_list.h"
 #include "vardel/ui/results_save.h"
 
+#include "vardel/engine/listing.h"
 #include "vardel/engine/prime_store.h"
 #include "vardel/engine/test_number.h"
 
@@ -77,7 +78,7 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     m_pcProgress->setStyleSheet(QStringLiteral(
         "QProgressBar { border: 1px solid palette(mid); background: palette(base); padding: 1px; }"
         "QProgressBar::chunk { background: palette(highlight); width: 6px; margin-right: 2px; }"));
-    m_pcProgress->setRange(0, kProgressSteps);
+    m_pcProgress->setRange(0, ListingRunner::kProgressSteps);
     m_pcProgress->setValue(0);
 
     m_stInput = new QLabel(QStringLiteral("Input"), this);
@@ -126,8 +127,8 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     connect(m_runner, &ListingRunner::completed, this, &CVardelDlg::runCompleted);
     connect(m_runner, &ListingRunner::outOfMemory, this, &CVardelDlg::runOutOfMemory);
 
-    // What the platform's dialog start-up does: the field shows the number, the window gets its
-    // icon, the buttons are set for an idle dialog, and the focus is in the field.
+    // Start-up: the field shows the number, the window gets its icon, the buttons are set for an
+    // idle dialog, and the focus is in the field with its text selected.
     DoDataExchange();
     m_hIcon = appIcon();
     setWindowIcon(m_hIcon);
@@ -226,7 +227,7 @@ void CVardelDlg::runOutOfMemory(std::uint32_t bound)
 {
     m_pcProgress->setValue(0);
     EnableControls(true);
-    message(QStringLiteral("Not enough memory to list the primes below %1.").arg(bound));
+    message(QString::fromStdString(notEnoughMemoryText(bound)));
 }
 
 void CVardelDlg::OnPrime()

@@ -31,9 +31,6 @@ class ResultsList;
 class CVardelDlg : public QDialog {
     Q_OBJECT
 public:
-    // Steps of the progress bar over a whole run.
-    static constexpr int kProgressSteps = 1000;
-
     explicit CVardelDlg(QWidget* parent = nullptr);
     ~CVardelDlg() override;
 

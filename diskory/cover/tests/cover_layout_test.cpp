@@ -53,7 +53,7 @@ CoverFont times(int height)
 TEST(CoverSheet, EmptyCatalogueDrawsOutlinesSpinesTitleAndFooterOnly)
 {
     RecordingCoverSurface surface(Qt::red, Qt::blue);
-    DrawCover(surface, Catalogue{}, "MyCD", DefaultColumnCount, DefaultPrintFonts());
+    DrawCover(surface, Catalogue{}, "MyCD", kDefaultColumnCount, DefaultPrintFonts());
     const std::vector<CoverCall>& calls = surface.calls();
     ASSERT_EQ(calls.size(), 8u);
 
@@ -174,7 +174,7 @@ TEST_P(CoverFlow, RowsFillColumnsThenEllipsis)
 {
     const FlowCase& fc = GetParam();
     const std::vector<CoverCall> calls = rowCalls(draw(plainRows(fc.rows), fc.columns));
-    const int a = 1280 / std::clamp(fc.columns, MinColumnCount, MaxColumnCount);
+    const int a = 1280 / std::clamp(fc.columns, kMinColumnCount, kMaxColumnCount);
 
     std::vector<int> perColumn;
     int expectedTop = -350;
@@ -357,7 +357,7 @@ TEST(PrintFonts, DefaultsAndCaptions)
                           {"Arial", 8, true, true},             {"Times New Roman", 8, false, true},
                           {"Times New Roman", 8, false, false}, {"Times New Roman", 7, false, true},
                           {"Times New Roman", 8, false, false}};
-    for (std::size_t i = 0; i < PrintFontCount; ++i) {
+    for (std::size_t i = 0; i < kPrintFontCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(fonts[i].Face, expected[i].face);
         EXPECT_EQ(fonts[i].Points, expected[i].points);
@@ -367,10 +367,10 @@ TEST(PrintFonts, DefaultsAndCaptions)
         EXPECT_FALSE(fonts[i].StrikeOut);
         EXPECT_EQ(fonts[i].Colour, QColor(Qt::black));
     }
-    EXPECT_STREQ(PrintFontCaptions[0], "Header 1");
-    EXPECT_STREQ(PrintFontCaptions[5], "Header 6");
-    EXPECT_STREQ(PrintFontCaptions[6], "Text");
-    EXPECT_EQ(DefaultColumnCount, 3);
+    EXPECT_STREQ(kPrintFontCaptions[0], "Header 1");
+    EXPECT_STREQ(kPrintFontCaptions[5], "Header 6");
+    EXPECT_STREQ(kPrintFontCaptions[6], "Text");
+    EXPECT_EQ(kDefaultColumnCount, 3);
 
     const PrintFont styled{"Arial", 12, true, true, true, true, Qt::red};
     EXPECT_EQ(fromQFont(toQFont(styled), Qt::red), styled);

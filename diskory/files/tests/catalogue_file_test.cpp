@@ -25,7 +25,7 @@ namespace {
 using test::crlfLines;
 using test::entry;
 
-const QByteArray DefaultHeader = crlfLines(
+const QByteArray kDefaultHeader = crlfLines(
     {"Content of ", "MyCD", "0", "/", "0", "15658734", "16777215", "10485760", "0", "12644592"});
 
 QByteArray catalogueBytes(const Catalogue& catalogue, const CatalogueSettings& settings)
@@ -47,12 +47,12 @@ LoadedCatalogue load(const QByteArray& bytes)
 // The default header followed by the given lines.
 QByteArray withRows(std::initializer_list<std::string_view> rowLines)
 {
-    return DefaultHeader + crlfLines(rowLines);
+    return kDefaultHeader + crlfLines(rowLines);
 }
 
 TEST(SaveAll, EmptyCatalogueIsExactlyTenLines)
 {
-    EXPECT_EQ(catalogueBytes({}, CatalogueSettings{}), DefaultHeader);
+    EXPECT_EQ(catalogueBytes({}, CatalogueSettings{}), kDefaultHeader);
 }
 
 TEST(SaveAll, RowsFollowTheHeaderFourLinesEach)
@@ -100,7 +100,7 @@ TEST(SaveAll, LargeCatalogueRowsComeOutInOrderWithEveryByte)
     // Enough rows that they are encoded on several threads in runs, with texts of every kind
     // and length so that the runs differ in size.
     Catalogue catalogue;
-    QByteArray expected = DefaultHeader;
+    QByteArray expected = kDefaultHeader;
     for (int i = 0; i < 50'000; ++i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray caption = i % 5 == 0 ? "Caf\xc3\xa9 " + n : i % 7 == 0 ? "line\r\nbreak " + n : "f" + n;
@@ -220,15 +220,15 @@ TEST(LoadAll, ReadingRules)
          {entry(6, "a", "1KB", "/a"), entry(0, "", "", "")}},
         {"cut off after the kind code", withRows({"6", "a", "1KB", "/a", "3"}),
          {entry(6, "a", "1KB", "/a"), entry(3, "", "", "")}},
-        {"cut off after the caption", DefaultHeader + "3\r\nDocs", {entry(3, "Docs", "", "")}},
+        {"cut off after the caption", kDefaultHeader + "3\r\nDocs", {entry(3, "Docs", "", "")}},
         {"cut off after the size text", withRows({"3", "Docs", "1KB"}), {entry(3, "Docs", "1KB", "")}},
-        {"cut off inside a kind code", DefaultHeader + "4", {entry(4, "", "", "")}},
-        {"cut off inside a line end", DefaultHeader + "4\r", {entry(4, "", "", "")}},
+        {"cut off inside a kind code", kDefaultHeader + "4", {entry(4, "", "", "")}},
+        {"cut off inside a line end", kDefaultHeader + "4\r", {entry(4, "", "", "")}},
         {"blank, number, blank and more text", withRows({" 42 and more", "a", "b", "c"}), {entry(6, "a", "b", "c")}},
         {"leading tab and trailing garbage after a blank", withRows({"\t2\tx", "a", "b", "c"}),
          {entry(2, "a", "b", "c")}},
         {"a plus sign", withRows({"+1", "a", "b", "c"}), {entry(1, "a", "b", "c")}},
-        {"an integer line skips empty lines before it", DefaultHeader + "\r\n\r\n5\r\na\r\nb\r\nc\r\n",
+        {"an integer line skips empty lines before it", kDefaultHeader + "\r\n\r\n5\r\na\r\nb\r\nc\r\n",
          {entry(5, "a", "b", "c")}},
         {"a text line of 300 characters is read whole", withRows({"6", "x", "1KB", "/x"}).replace("\r\nx\r\n", "\r\n" + longText.toLatin1() + "\r\n"),
          {CatalogueEntry{longText, 6, QStringLiteral("1KB"), QStringLiteral("/x")}}},
@@ -248,9 +248,9 @@ TEST(LoadAll, ReadingRules)
          {entry(6, "a", "1KB", "/a")}},
         {"lone CR line ends", QByteArray(withRows({"6", "a", "1KB", "/a"})).replace("\r\n", "\r"),
          {entry(6, "a", "1KB", "/a")}},
-        {"mixed line ends", DefaultHeader + "6\ra\nb\r\nc\n\r", {entry(6, "a", "b", "c"), entry(0, "", "", "")}},
-        {"LF CR is two line ends", DefaultHeader + "6\n\ra\r\nb\r\n", {entry(6, "", "a", "b")}},
-        {"NUL bytes are kept in texts and skipped before numbers", DefaultHeader + QByteArray("\0" "6\r\na\0b\r\n\r\n\r\n", 13),
+        {"mixed line ends", kDefaultHeader + "6\ra\nb\r\nc\n\r", {entry(6, "a", "b", "c"), entry(0, "", "", "")}},
+        {"LF CR is two line ends", kDefaultHeader + "6\n\ra\r\nb\r\n", {entry(6, "", "a", "b")}},
+        {"NUL bytes are kept in texts and skipped before numbers", kDefaultHeader + QByteArray("\0" "6\r\na\0b\r\n\r\n\r\n", 13),
          {CatalogueEntry{QString::fromUtf16(u"a\0b", 3), 6, {}, {}}}},
     };
     for (const ReadingCase& c : cases) {
@@ -265,7 +265,7 @@ TEST(LoadAll, HeaderLinesMayEndInLoneLfOrCr)
 {
     for (const char* lineEnd : {"\n", "\r"}) {
         SCOPED_TRACE(lineEnd[0] == '\n' ? "LF" : "CR");
-        const LoadedCatalogue loaded = load(QByteArray(DefaultHeader).replace("\r\n", lineEnd));
+        const LoadedCatalogue loaded = load(QByteArray(kDefaultHeader).replace("\r\n", lineEnd));
         EXPECT_EQ(loaded.settings, StoredSettings::of(CatalogueSettings{}));
     }
 }
@@ -302,11 +302,11 @@ TEST(LoadAll, NumberThatDoesNotConvertNamesFileAndLine)
          "line 3: \"9223372036854775808\" is out of range"},
         {"below the 64-bit range", crlfLines({"H", "N", "0", "/", "-9223372036854775809"}), 5,
          "line 5: \"-9223372036854775809\" is out of range"},
-        {"a colour", DefaultHeader.left(DefaultHeader.lastIndexOf("12644592")) + "blue\r\n", 10,
+        {"a colour", kDefaultHeader.left(kDefaultHeader.lastIndexOf("12644592")) + "blue\r\n", 10,
          "line 10: \"blue\" is not a number"},
         {"a kind code in the second row", withRows({"6", "a", "b", "c", "x6", "d", "e", "f"}), 15,
          "line 15: \"x6\" is not a number"},
-        {"the line of the number, not of the skip", DefaultHeader + "\r\n\r\nDocs\r\n", 13,
+        {"the line of the number, not of the skip", kDefaultHeader + "\r\n\r\nDocs\r\n", 13,
          "line 13: \"Docs\" is not a number"},
         {"line count with lone LF ends", QByteArray(withRows({"6", "a", "b", "c", "?"})).replace("\r\n", "\n"), 15,
          "line 15: \"?\" is not a number"},
@@ -400,7 +400,7 @@ TEST(LoadAll, ManyRowsWithOnlyOneKindOfLineEnd)
 {
     for (const char* lineEnd : {"\r", "\n"}) {
         SCOPED_TRACE(lineEnd[0] == '\r' ? "CR" : "LF");
-        QByteArray bytes = QByteArray(DefaultHeader).replace("\r\n", lineEnd);
+        QByteArray bytes = QByteArray(kDefaultHeader).replace("\r\n", lineEnd);
         for (int i = 0; i < 200000; ++i)
             bytes += QByteArray("6") + lineEnd + "row" + lineEnd + "1KB" + lineEnd + "/row" + lineEnd;
         const LoadedCatalogue loaded = load(bytes);
@@ -411,7 +411,7 @@ TEST(LoadAll, ManyRowsWithOnlyOneKindOfLineEnd)
 
 TEST(LoadAll, TenMegabyteLineLoadsWhole)
 {
-    QByteArray bytes = DefaultHeader + "6\r\n";
+    QByteArray bytes = kDefaultHeader + "6\r\n";
     bytes.append(10 * 1024 * 1024, 'n');
     bytes.append("\r\n1KB\r\n/n\r\n");
     const LoadedCatalogue loaded = load(bytes);
@@ -426,9 +426,9 @@ TEST(LoadAll, HostileBytesLoadOrAreRefusedCleanly)
     for (int round = 0; round < 2000; ++round) {
         QByteArray bytes(static_cast<qsizetype>(random() % 400), Qt::Uninitialized);
         // Mostly digits and line ends, so that many inputs reach the rows.
-        static const char alphabet[] = "0123456789-+ \t\r\n\r\n\x1a\xff\xc3\xa9" "ab";
+        static const char kAlphabet[] = "0123456789-+ \t\r\n\r\n\x1a\xff\xc3\xa9" "ab";
         for (char& c : bytes)
-            c = random() % 3 == 0 ? static_cast<char>(random()) : alphabet[random() % (sizeof alphabet - 1)];
+            c = random() % 3 == 0 ? static_cast<char>(random()) : kAlphabet[random() % (sizeof kAlphabet - 1)];
         const LoadResult result = readCatalogueFile(bytes, QStringLiteral("x.dkx"));
         EXPECT_NE(result.loaded.has_value(), !result.error.isEmpty());
         if (!result)
@@ -523,7 +523,7 @@ TEST(SaveAll, WritesIntoAPipeOrDeviceInsteadOfReplacingIt)
     const std::optional<QString> error = SaveAll(fifo, {}, CatalogueSettings{});
     reader.join();
     EXPECT_EQ(error, std::nullopt);
-    EXPECT_EQ(received, DefaultHeader);
+    EXPECT_EQ(received, kDefaultHeader);
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe is still a pipe";
 }
 
@@ -533,7 +533,7 @@ TEST(SaveAll, ReplacesAnExistingFileWhole)
     const QString fileName = folder.path(QStringLiteral("cd.dkx"));
     test::writeBytes(fileName, QByteArray(100000, 'x'));
     ASSERT_EQ(SaveAll(fileName, {}, CatalogueSettings{}), std::nullopt);
-    EXPECT_EQ(test::readBytes(fileName), DefaultHeader);
+    EXPECT_EQ(test::readBytes(fileName), kDefaultHeader);
 }
 
 TEST(SaveAll, RefusesWhatCannotBeWritten)

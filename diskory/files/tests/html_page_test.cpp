@@ -22,7 +22,7 @@ QByteArray page(const Catalogue& catalogue, const CatalogueSettings& settings = 
     return bytes;
 }
 
-const QByteArray DefaultHead = crlfLines({
+const QByteArray kDefaultHead = crlfLines({
     "<HTML>",
     "<meta charset=\"utf-8\">",
     "<BODY BGCOLOR=\"#EEEEEE\" TEXT =\"#000000\" LINK   =\"#009900\" VLINK=\"#003300\">",
@@ -57,7 +57,7 @@ TEST(RGB2hex, RedThenGreenThenBlue)
 
 TEST(SaveAsHTML, EmptyCatalogueIsNineLines)
 {
-    EXPECT_EQ(page({}), DefaultHead + crlfLines({"</center>", "</HTML>"}));
+    EXPECT_EQ(page({}), kDefaultHead + crlfLines({"</center>", "</HTML>"}));
 }
 
 TEST(SaveAsHTML, LinksAnchorsAndTablesByPositionAmongAllRows)
@@ -67,7 +67,7 @@ TEST(SaveAsHTML, LinksAnchorsAndTablesByPositionAmongAllRows)
     catalogue.append(entry(6, "a.txt", "10Byte", "/Docs/a.txt"));
     catalogue.append(entry(6, "b.txt", "2KB", "/Docs/b.txt"));
     catalogue.append(entry(5, "Deep", "0", "/"));
-    const QByteArray expected = DefaultHead + crlfLines({
+    const QByteArray expected = kDefaultHead + crlfLines({
         "<A HREF=\"#0\">[Docs]</A>",
         "<A HREF=\"#3\">[Deep]</A>",
         "<br><br>",
@@ -90,7 +90,7 @@ TEST(SaveAsHTML, EntryRowsOnlyGiveAnEmptyIndexAndNoTableOpened)
     Catalogue catalogue;
     catalogue.append(entry(6, "a", "1KB", "/a"));
     const QByteArray expected =
-        DefaultHead + crlfLines({"<br><br>", "<tr><td> a <td> 1KB <td> /a </tr>", "</TABLE>", "</center>", "</HTML>"});
+        kDefaultHead + crlfLines({"<br><br>", "<tr><td> a <td> 1KB <td> /a </tr>", "</TABLE>", "</center>", "</HTML>"});
     EXPECT_EQ(page(catalogue), expected);
 }
 
@@ -99,7 +99,7 @@ TEST(SaveAsHTML, HeadlineAfterEntriesClosesATableThatWasNeverOpened)
     Catalogue catalogue;
     catalogue.append(entry(6, "a", "1KB", "/a"));
     catalogue.append(entry(2, "H", "0", "/"));
-    const QByteArray expected = DefaultHead + crlfLines({
+    const QByteArray expected = kDefaultHead + crlfLines({
         "<A HREF=\"#1\">[H]</A>", "<br><br>", "<tr><td> a <td> 1KB <td> /a </tr>", "</TABLE>", "<br>",
         "<a name=\"1\">", "<h3>H<i>  [0]</i></h3><br>",
     }) + tableHead() + crlfLines({"</TABLE>", "</center>", "</HTML>"});

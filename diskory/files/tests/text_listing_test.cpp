@@ -14,23 +14,23 @@ namespace {
 using test::crlfLines;
 using test::entry;
 
-const CreationStamp Stamp{QStringLiteral("12/22/26"), QStringLiteral("3:04:05 AM")};
+const CreationStamp kStamp{QStringLiteral("12/22/26"), QStringLiteral("3:04:05 AM")};
 
 QByteArray listing(const Catalogue& catalogue, const CatalogueSettings& settings = {})
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writeTextListing(buffer, catalogue, settings, Stamp));
+    EXPECT_TRUE(writeTextListing(buffer, catalogue, settings, kStamp));
     return bytes;
 }
 
-const std::string Plus(80, '+');
-const std::string Stars(80, '*');
+const std::string kPlus(80, '+');
+const std::string kStars(80, '*');
 
 QByteArray head(std::string_view cd = "MyCD", std::string_view size = "0Byte")
 {
-    return crlfLines({Plus, cd, Plus, "", "Content of      : " + std::string(cd), "Size            : " + std::string(size),
+    return crlfLines({kPlus, cd, kPlus, "", "Content of      : " + std::string(cd), "Size            : " + std::string(size),
                       "Catalogue", "  Craetion Date : 12/22/26", "  Craetion Time : 3:04:05 AM",
                       "  Created by    : DISKORY", "", ""});
 }
@@ -51,7 +51,7 @@ TEST(SaveAsText, HeadlineAndEntryShareTheCaptionField)
     const QByteArray expected = head("MyCD", "3KB") + crlfLines({
         "",
         "Docs           [3KB]",
-        Stars,
+        kStars,
         "   a.txt    [10Byte]   /Docs/a.txt",
         "", "", "",
     });
@@ -68,7 +68,7 @@ TEST(SaveAsText, LongestCaptionSetsTheWidthAndLongSizesAreNotCut)
     const QByteArray expected = head() + crlfLines({
         "",
         "H                      [123456789012KB]",
-        Stars,
+        kStars,
         "   a much longer caption  [123456789MB]   /x",
         "   b                              []   /b",
         "   code seven                  [1KB]   /c",
@@ -131,7 +131,7 @@ TEST(SaveAsText, WritesTheFile)
 {
     test::TempFolder folder;
     const QString fileName = folder.path(QStringLiteral("content.txt"));
-    ASSERT_EQ(SaveAsText(fileName, test::sampleCatalogue(), CatalogueSettings{}, Stamp), std::nullopt);
+    ASSERT_EQ(SaveAsText(fileName, test::sampleCatalogue(), CatalogueSettings{}, kStamp), std::nullopt);
     EXPECT_EQ(test::readBytes(fileName), listing(test::sampleCatalogue()));
 }
 

@@ -56,7 +56,7 @@ TEST(FitPreviewPage, PlacesThePageAsLargeAsTheWindowAllows)
         {{1000, 700}, {280, 200}, QRect(42, 35, 917, 655)},
         // The width decides: 580 / 1.4 = 414.29, top 400 + 8 - 207.
         {{600, 800}, {280, 200}, QRect(5, 201, 580, 414)},
-        // A PDF page (277 x 190 mm) in the designed window: the width decides.
+        // A PDF page (277 x 190 mm) in the window's 600 x 504 before it is maximised: the width decides.
         {{600, 504}, {277, 190}, QRect(5, 252 + 8 - 199, 580, 398)},
         // Portrait paper in a wide window: the height decides, 655 x 190 / 277 = 449.28 wide, and
         // the page is centred (500 - 224.5 goes to the even 276).
@@ -197,7 +197,7 @@ protected:
     FakePrompter* prompter = nullptr;
 };
 
-TEST_F(PrintWindows, PreviewControlsAsDesigned)
+TEST_F(PrintWindows, PreviewOpensMaximisedWithItsControlsInOrder)
 {
     preview.show();
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Prevue"));

@@ -1,5 +1,5 @@
 // Runs the dialog under a small address-space limit and reports what a user would see, one fact a
-// line, for memory_tests.cpp: a run whose primes cannot be held, then a small run in the same
+// line, for memory_test.cpp: a run whose primes cannot be held, then a small run in the same
 // process. A separate process, because the limit cannot be lifted again.
 
 #include "vardel/ui/listing_runner.h"

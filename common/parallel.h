@@ -31,6 +31,7 @@
 
 namespace common {
 
+// The starter used unless another is given: a std::jthread running the body.
 struct StartThread {
     template <typename Body>
     std::jthread operator()(Body&& body) const

@@ -1,5 +1,7 @@
 #include "diskory/core/order.h"
 
+#include "common/parallel.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -9,7 +11,6 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -66,61 +67,29 @@ int sign(int value) { return (value > 0) - (value < 0); }
 // merged. Stable sorts and merges of neighbouring runs give exactly the order one stable sort
 // would, whatever the thread count. Chunks of this size keep every processor busy on a catalogue
 // of a hundred thousand rows while each thread still has enough to do to pay for starting it.
-constexpr std::size_t RowsPerSortThread = 16384;
-constexpr unsigned MaxSortThreads = 16;
+constexpr std::size_t kRowsPerSortThread = 16384;
+constexpr unsigned kMaxSortThreads = 16;
 // Keys are made in runs of this many rows, each taken by the next thread that is free: the cost
 // of a key grows with its text, so equal shares would leave threads waiting for the slowest.
-constexpr std::size_t RowsPerKeyRun = 1024;
-constexpr std::size_t MinRowsPerKeyThread = 4096;
+constexpr std::size_t kRowsPerKeyRun = 1024;
+constexpr std::size_t kMinRowsPerKeyThread = 4096;
 
 unsigned keyThreads(std::size_t rows)
 {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::max<std::size_t>(1, (rows + MinRowsPerKeyThread - 1) / MinRowsPerKeyThread);
-    return static_cast<unsigned>(std::min<std::size_t>({wanted, hardware, MaxSortThreads}));
+    const std::size_t wanted = std::max<std::size_t>(1, (rows + kMinRowsPerKeyThread - 1) / kMinRowsPerKeyThread);
+    return static_cast<unsigned>(std::min<std::size_t>({wanted, hardware, kMaxSortThreads}));
 }
 
 unsigned sortThreads(std::size_t rows)
 {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::max<std::size_t>(1, (rows + RowsPerSortThread - 1) / RowsPerSortThread);
-    return static_cast<unsigned>(std::min<std::size_t>({wanted, hardware, MaxSortThreads}));
-}
-
-// Runs work(task) for every task in [0, tasks), spread over threads; rethrows the first failure.
-template <typename Work>
-void runTasks(std::size_t tasks, const Work& work)
-{
-    if (tasks <= 1) {
-        if (tasks == 1)
-            work(0);
-        return;
-    }
-    std::vector<std::exception_ptr> failures(tasks);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(tasks - 1);
-        for (std::size_t task = 1; task < tasks; ++task)
-            threads.emplace_back([&, task] {
-                try {
-                    work(task);
-                } catch (...) {
-                    failures[task] = std::current_exception();
-                }
-            });
-        try {
-            work(0);
-        } catch (...) {
-            failures[0] = std::current_exception();
-        }
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    const std::size_t wanted = std::max<std::size_t>(1, (rows + kRowsPerSortThread - 1) / kRowsPerSortThread);
+    return static_cast<unsigned>(std::min<std::size_t>({wanted, hardware, kMaxSortThreads}));
 }
 
 // Pieces below this size are merged by one thread: splitting them costs more than it saves.
-constexpr std::size_t MinMergePiece = 32768;
+constexpr std::size_t kMinMergePiece = 32768;
 
 // The order of rows [0, count) by their keys: element k is the row that goes k-th, rows whose keys
 // tie (less(a, b, ia, ib) false both ways) in their index order. keyMaker(thread) gives each of
@@ -135,13 +104,13 @@ std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, cons
         throw std::length_error("too many rows to sort");
     std::vector<Key> keys(count);
     std::atomic<std::size_t> nextRun{0};
-    runTasks(keyThreads(count), [&](std::size_t thread) {
+    common::runTasks(keyThreads(count), [&](std::size_t thread) {
         auto makeKey = keyMaker(thread);
         for (;;) {
-            const std::size_t first = nextRun.fetch_add(RowsPerKeyRun, std::memory_order_relaxed);
+            const std::size_t first = nextRun.fetch_add(kRowsPerKeyRun, std::memory_order_relaxed);
             if (first >= count)
                 return;
-            const std::size_t last = std::min(count, first + RowsPerKeyRun);
+            const std::size_t last = std::min(count, first + kRowsPerKeyRun);
             for (std::size_t i = first; i < last; ++i)
                 keys[i] = makeKey(i);
         }
@@ -158,7 +127,7 @@ std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, cons
     std::vector<std::size_t> bounds;
     for (unsigned i = 0; i <= chunks; ++i)
         bounds.push_back(count * i / chunks);
-    runTasks(chunks, [&](std::size_t chunk) {
+    common::runTasks(chunks, [&](std::size_t chunk) {
         std::stable_sort(at(order, bounds[chunk]), at(order, bounds[chunk + 1]), byKey);
     });
 
@@ -175,7 +144,7 @@ std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, cons
                 const std::size_t left = bounds[run];
                 const std::size_t mid = bounds[run + 1];
                 const std::size_t end = run + 2 < bounds.size() ? bounds[run + 2] : mid;
-                const std::size_t parts = std::clamp<std::size_t>((end - left) / MinMergePiece, 1, chunks);
+                const std::size_t parts = std::clamp<std::size_t>((end - left) / kMinMergePiece, 1, chunks);
                 // Piece k takes the left run from its k-th split point on, and the right run from
                 // the first element not less than that point, so equal elements keep left before
                 // right.
@@ -195,7 +164,7 @@ std::vector<Index> orderByKeys(std::size_t count, const KeyMaker& keyMaker, cons
                 }
             }
             nextBounds.push_back(count);
-            runTasks(pieces.size(), [&](std::size_t i) {
+            common::runTasks(pieces.size(), [&](std::size_t i) {
                 const Piece& p = pieces[i];
                 std::merge(at(order, p.left), at(order, p.leftEnd), at(order, p.right), at(order, p.rightEnd),
                            at(merged, p.out), byKey);
@@ -287,11 +256,11 @@ public:
     }
 
 private:
-    static constexpr std::size_t BlockSize = 1 << 20;
+    static constexpr std::size_t kBlockSize = 1 << 20;
 
     void newBlock(std::size_t atLeast)
     {
-        const std::size_t size = std::max(BlockSize, atLeast);
+        const std::size_t size = std::max(kBlockSize, atLeast);
         m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
         m_free = m_blocks.back().get();
         m_room = size;
@@ -402,8 +371,8 @@ std::int64_t sizeOrderNumber(QStringView text)
         negative = digits[i] == QLatin1Char('-');
         ++i;
     }
-    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     std::int64_t value = 0;
     for (; i < digits.size(); ++i) {
         const char16_t c = digits[i].unicode();
@@ -411,9 +380,9 @@ std::int64_t sizeOrderNumber(QStringView text)
             break;
         const int digit = c - u'0';
         if (!negative) {
-            value = value > (max - digit) / 10 ? max : value * 10 + digit;
+            value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
         } else {
-            value = value < (min + digit) / 10 ? min : value * 10 - digit;
+            value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
         }
     }
     return value;

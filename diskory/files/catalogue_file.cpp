@@ -1,5 +1,6 @@
 #include "diskory/files/catalogue_file.h"
 
+#include "common/parallel.h"
 #include "diskory/core/size_text.h"
 #include "diskory/files/atomic_save.h"
 #include "diskory/files/line_writer.h"
@@ -10,16 +11,12 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <new>
+#include <span>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -27,34 +24,34 @@ namespace diskory {
 namespace {
 
 // Catalogues of fewer rows are written on one thread: starting the others would cost more.
-constexpr std::size_t MinRowsForEncodingThreads = 16384;
-constexpr std::size_t RowsPerRun = 2048;
-constexpr unsigned MaxEncodingThreads = 8;
-constexpr qsizetype RunBufferSize = qsizetype{1} << 18;
+constexpr std::size_t kMinRowsForEncodingThreads = 16384;
+constexpr std::size_t kRowsPerRun = 2048;
+constexpr unsigned kMaxEncodingThreads = 8;
+constexpr qsizetype kRunBufferSize = qsizetype{1} << 18;
 
 // A catalogue file is read whole into memory; beyond this it is refused rather than risk running
 // out of memory (a million-row catalogue is about 80 MB).
-constexpr qint64 MaxFileSize = qint64{1} << 30;
+constexpr qint64 kMaxFileSize = qint64{1} << 30;
 // The number of characters that form a number on an integer line; the rest of the line is skipped.
-constexpr qsizetype MaxNumberLength = 32;
+constexpr qsizetype kMaxNumberLength = 32;
 // Size texts repeat (a scan makes a few thousand different ones at most), so they are shared
 // rather than allocated once per row; the bounds keep the table small for any file.
-constexpr qsizetype MaxSharedTextLength = 24;
-constexpr qsizetype MaxSharedTexts = 1 << 16;
+constexpr qsizetype kMaxSharedTextLength = 24;
+constexpr qsizetype kMaxSharedTexts = 1 << 16;
 
 // Eight bytes at a time: a byte is a line feed where it XORs to zero with '\n'.
 std::size_t countLineFeeds(QByteArrayView bytes) noexcept
 {
-    constexpr std::uint64_t LineFeeds = 0x0A0A0A0A0A0A0A0Au;
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Au;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
     std::size_t count = 0;
     qsizetype i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
-        const std::uint64_t x = word ^ LineFeeds;
-        const std::uint64_t nonZero = ((x & Low7) + Low7) | x;
-        count += static_cast<std::size_t>(std::popcount(~nonZero & ~Low7));
+        const std::uint64_t x = word ^ kLineFeeds;
+        const std::uint64_t nonZero = ((x & kLow7) + kLow7) | x;
+        count += static_cast<std::size_t>(std::popcount(~nonZero & ~kLow7));
     }
     for (; i < bytes.size(); ++i)
         count += bytes[i] == '\n';
@@ -87,13 +84,13 @@ public:
     QString readRepeatedText()
     {
         const QByteArrayView line = restOfLine();
-        if (line.size() > MaxSharedTextLength)
+        if (line.size() > kMaxSharedTextLength)
             return decodeText(line, m_encoding);
         const QByteArray key = QByteArray::fromRawData(line.data(), line.size());
         if (const auto it = m_shared.constFind(key); it != m_shared.cend())
             return *it;
         QString text = decodeText(line, m_encoding);
-        if (m_shared.size() < MaxSharedTexts)
+        if (m_shared.size() < kMaxSharedTexts)
             m_shared.insert(QByteArray(line.data(), line.size()), text);
         return text;
     }
@@ -122,7 +119,7 @@ public:
             // In UTF-8 only a byte that starts a sequence starts a character.
             const bool startsCharacter =
                 m_encoding != TextEncoding::Utf8 || (static_cast<unsigned char>(m_bytes[m_pos]) & 0xC0) != 0x80;
-            if (startsCharacter && ++characters > MaxNumberLength)
+            if (startsCharacter && ++characters > kMaxNumberLength)
                 break;
             ++m_pos;
         }
@@ -160,10 +157,10 @@ private:
     // to the end of the file for every line.
     [[nodiscard]] qsizetype lineEnd(qsizetype from) const noexcept
     {
-        constexpr qsizetype Window = 256;
+        constexpr qsizetype kWindow = 256;
         const char* const data = m_bytes.data();
         while (from < m_bytes.size()) {
-            const qsizetype length = std::min(Window, m_bytes.size() - from);
+            const qsizetype length = std::min(kWindow, m_bytes.size() - from);
             const void* lf = std::memchr(data + from, '\n', static_cast<std::size_t>(length));
             const qsizetype lfAt = lf ? static_cast<const char*>(lf) - data : from + length;
             if (const void* cr = std::memchr(data + from, '\r', static_cast<std::size_t>(lfAt - from)))
@@ -286,94 +283,40 @@ private:
     QByteArray m_bytes;
 };
 
+// A worker's own writer of runs: each run's lines, taken out in one piece.
+class RunEncoder {
+public:
+    explicit RunEncoder(const std::vector<CatalogueEntry>& rows) : m_rows(rows), m_out(m_sink, kRunBufferSize) {}
+
+    void operator()(QByteArray& bytes, std::size_t run)
+    {
+        writeRows(m_out, m_rows, run * kRowsPerRun, std::min(m_rows.size(), (run + 1) * kRowsPerRun));
+        (void)m_out.finish();  // a sink in memory takes everything
+        bytes = m_sink.take();
+    }
+
+private:
+    const std::vector<CatalogueEntry>& m_rows;
+    ByteSink m_sink;
+    LineWriter m_out;
+};
+
 // Encoding the texts is most of the writing, so a large catalogue's rows are encoded in runs on
-// several threads while this one writes the runs in order. At most RunsAhead runs wait encoded
-// at any time, so the memory this takes stays small whatever the catalogue's size.
+// several threads while this one writes the runs in order. At most two runs per thread wait
+// encoded beside the one being written, so the memory this takes stays small whatever the
+// catalogue's size.
 bool writeRowsEncodedAhead(LineWriter& out, const std::vector<CatalogueEntry>& rows)
 {
-    const std::size_t runs = (rows.size() + RowsPerRun - 1) / RowsPerRun;
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, MaxEncodingThreads);
-    const std::size_t runsAhead = 2 * std::size_t{threads};
-    struct Run {
-        QByteArray bytes;
-        std::exception_ptr failure;
-        bool ready = false;
-    };
-    std::vector<Run> encoded(runs);
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t written = 0;  // runs handed to out, guarded by mutex
-    bool abandoned = false;   // guarded by mutex
-    std::atomic<std::size_t> nextRun{0};
-
-    const auto encode = [&] {
-        ByteSink sink;
-        LineWriter runOut(sink, RunBufferSize);
-        for (;;) {
-            const std::size_t run = nextRun.fetch_add(1, std::memory_order_relaxed);
-            if (run >= runs)
-                return;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return abandoned || run < written + runsAhead; });
-                if (abandoned)
-                    return;
-            }
-            QByteArray bytes;
-            std::exception_ptr failure;
-            try {
-                writeRows(runOut, rows, run * RowsPerRun, std::min(rows.size(), (run + 1) * RowsPerRun));
-                (void)runOut.finish();  // a sink in memory takes everything
-                bytes = sink.take();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            const std::lock_guard lock(mutex);
-            encoded[run].bytes = std::move(bytes);
-            encoded[run].failure = failure;
-            encoded[run].ready = true;
-            changed.notify_all();
-        }
-    };
-
-    std::vector<std::jthread> workers;
-    const auto abandon = [&] {
-        {
-            const std::lock_guard lock(mutex);
-            abandoned = true;
-        }
-        changed.notify_all();
-        workers.clear();  // joins them
-    };
-    try {
-        for (unsigned i = 0; i < threads; ++i)
-            workers.emplace_back(encode);
-    } catch (const std::system_error&) {
-        if (workers.empty()) {
-            writeRows(out, rows, 0, rows.size());
-            return true;
-        }
-    }
-    try {
-        for (std::size_t run = 0; run < runs; ++run) {
-            QByteArray bytes;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return encoded[run].ready; });
-                if (encoded[run].failure)
-                    std::rethrow_exception(encoded[run].failure);
-                bytes = std::move(encoded[run].bytes);
-                written = run + 1;
-            }
-            changed.notify_all();
+    const std::size_t runs = (rows.size() + kRowsPerRun - 1) / kRowsPerRun;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxEncodingThreads);
+    std::vector<QByteArray> encoded(2 * std::size_t{threads} + 1);
+    return common::writeInOrder(
+        std::span(encoded), runs, threads, [&] { return RunEncoder(rows); },
+        [&](QByteArray& bytes, std::size_t) {
             out.raw(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        }
-    } catch (...) {
-        abandon();
-        throw;
-    }
-    workers.clear();
-    return true;
+            bytes = QByteArray();
+            return true;
+        });
 }
 
 } // namespace
@@ -412,7 +355,7 @@ bool writeCatalogueFile(QIODevice& device, const Catalogue& catalogue, const Cat
                           colours.HeadBackColor, colours.TableTextColor, colours.TableBackColor})
         numberLine(colour);
     const std::vector<CatalogueEntry>& rows = catalogue.rows();
-    if (rows.size() < MinRowsForEncodingThreads) {
+    if (rows.size() < kMinRowsForEncodingThreads) {
         writeRows(out, rows, 0, rows.size());
         return out.finish();
     }
@@ -490,8 +433,8 @@ LoadResult LoadAll(const QString& fileName)
         if (!file.open(QIODevice::ReadOnly))
             return failure(fileName, file.errorString());
         QByteArray bytes;
-        if (!file.isSequential() && file.size() > MaxFileSize)
-            return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize));
+        if (!file.isSequential() && file.size() > kMaxFileSize)
+            return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize));
         // A file is read in one go; a device without a size (a pipe, /dev/zero) in chunks, so that
         // it stops at the limit too.
         qint64 chunk = file.isSequential() ? qint64{1} << 22 : file.size() + 1;
@@ -504,8 +447,8 @@ LoadResult LoadAll(const QString& fileName)
             bytes.resize(before + n);
             if (n == 0)
                 break;
-            if (bytes.size() > MaxFileSize)
-                return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize));
+            if (bytes.size() > kMaxFileSize)
+                return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize));
             chunk = qint64{1} << 22;
         }
         return readCatalogueFile(bytes, fileName);

@@ -1,5 +1,6 @@
 #include "vardel/engine/listing.h"
 
+#include "common/parallel.h"
 #include "vardel/engine/config.h"
 #include "vardel/engine/sieve.h"
 #include "vardel/engine/test_number.h"
@@ -9,10 +10,8 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
-#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vardel {
@@ -65,10 +64,6 @@ private:
     std::atomic<std::uint64_t> m_doneBytes{0};
     std::atomic<bool> m_outOfMemory{false};
     Clock::time_point m_lastReport{};
-
-    std::mutex m_mutex;
-    std::condition_variable m_idle;
-    unsigned m_active = 0; // helper threads still working
 };
 
 ListingResult SieveRun::run()
@@ -116,28 +111,13 @@ ListingResult SieveRun::run()
     enter(ListingPhase::Sieving);
     m_lastReport = Clock::now();
     {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads); // so that no helper is started and then lost to a failed growth
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                {
-                    std::lock_guard lock(m_mutex);
-                    ++m_active;
-                }
-                helpers.emplace_back([this] { work(false); });
-            } catch (const std::system_error&) {
-                std::lock_guard lock(m_mutex);
-                --m_active;
+        common::ThreadGroup helpers;
+        helpers.reserve(threads - 1);
+        for (unsigned t = 1; t < threads; ++t)
+            if (!helpers.tryStart([this] { work(false); }))
                 break;
-            }
-        }
         work(true);
-        std::unique_lock lock(m_mutex);
-        while (!m_idle.wait_for(lock, config::kProgressInterval, [this] { return m_active == 0; })) {
-            lock.unlock();
-            report(false);
-            lock.lock();
-        }
+        helpers.join(config::kProgressInterval, [this] { report(false); });
     }
     if (m_outOfMemory)
         throw std::bad_alloc();
@@ -176,11 +156,6 @@ void SieveRun::work(bool reporter)
         sieveChunks(reporter);
     } catch (const std::bad_alloc&) {
         m_outOfMemory = true;
-    }
-    if (!reporter) {
-        std::lock_guard lock(m_mutex);
-        if (--m_active == 0)
-            m_idle.notify_all();
     }
 }
 

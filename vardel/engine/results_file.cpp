@@ -1,17 +1,17 @@
 #include "vardel/engine/results_file.h"
 
+#include "common/parallel.h"
 #include "vardel/engine/config.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <memory>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -144,8 +144,8 @@ SaveError openFailure(const std::string& name)
     return {SaveError::Kind::Open, "Failed to open " + name};
 }
 
-// Formats pieces of rows on worker threads and writes them in order on the caller's thread. Each
-// piece has a slot; a worker may run at most `slots` pieces ahead of the writer.
+// Formats pieces of rows on worker threads and writes them in order on the caller's thread, from
+// a ring of buffers; a worker may run at most one piece per buffer ahead of the writer.
 class ParallelWriter {
 public:
     ParallelWriter(const PrimeStore& primes, unsigned threads) : m_primes(primes)
@@ -153,58 +153,19 @@ public:
         m_pieces = (primes.count() + config::kWriteChunkRows - 1) / config::kWriteChunkRows;
         m_threads = static_cast<unsigned>(std::min<std::size_t>(threads, m_pieces));
         // One piece being written and one waiting, beyond one per thread, keeps every thread busy.
-        const std::size_t slots = std::size_t{m_threads} + 2;
-        m_slots = std::vector<Slot>(slots);
-        for (std::size_t s = 0; s < slots; ++s) {
-            m_slots[s].text = std::make_unique_for_overwrite<char[]>(config::kWriteChunkRows * kMaxRowBytes + kSlack);
-            m_slots[s].piece = s;
-        }
+        m_slots = std::vector<Slot>(std::size_t{m_threads} + 2);
+        for (Slot& slot : m_slots)
+            slot.text = std::make_unique_for_overwrite<char[]>(config::kWriteChunkRows * kMaxRowBytes + kSlack);
     }
 
     // Returns 0 or the errno of the failed write.
     int run(int fd)
     {
-        if (m_threads <= 1) {
-            Slot& slot = m_slots[0];
-            for (std::size_t piece = 0; piece < m_pieces; ++piece) {
-                format(slot, piece);
-                int error = 0;
-                if (!writeAll(fd, slot.text.get(), slot.size, error))
-                    return error;
-            }
-            return 0;
-        }
-        std::vector<std::jthread> workers;
-        for (unsigned t = 0; t < m_threads; ++t) {
-            try {
-                workers.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        if (workers.empty()) {
-            m_threads = 1;
-            return run(fd);
-        }
         int error = 0;
-        for (std::size_t piece = 0; piece < m_pieces && error == 0; ++piece) {
-            Slot& slot = m_slots[piece % m_slots.size()];
-            {
-                std::unique_lock lock(m_mutex);
-                slot.changed.wait(lock, [&] { return slot.ready; });
-            }
-            writeAll(fd, slot.text.get(), slot.size, error);
-            std::lock_guard lock(m_mutex);
-            slot.ready = false;
-            slot.piece = piece + m_slots.size();
-            slot.changed.notify_all();
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-            for (Slot& slot : m_slots)
-                slot.changed.notify_all();
-        }
+        (void)common::writeInOrder(
+            std::span(m_slots), m_pieces, m_threads <= 1 ? 0 : m_threads,
+            [this] { return [this](Slot& slot, std::size_t piece) { format(slot, piece); }; },
+            [&](const Slot& slot, std::size_t) { return writeAll(fd, slot.text.get(), slot.size, error); });
         return error;
     }
 
@@ -212,9 +173,6 @@ private:
     struct Slot {
         std::unique_ptr<char[]> text;
         std::size_t size = 0;
-        std::size_t piece = 0; // the piece the slot waits for or holds
-        bool ready = false;
-        std::condition_variable changed; // wakes only the slot's writer and its one worker
     };
 
     void format(Slot& slot, std::size_t piece)
@@ -224,33 +182,10 @@ private:
         slot.size = formatRows(m_primes, first, last, slot.text.get());
     }
 
-    void work()
-    {
-        for (;;) {
-            const std::size_t piece = m_next.fetch_add(1);
-            if (piece >= m_pieces)
-                return;
-            Slot& slot = m_slots[piece % m_slots.size()];
-            {
-                std::unique_lock lock(m_mutex);
-                slot.changed.wait(lock, [&] { return m_stop || (slot.piece == piece && !slot.ready); });
-                if (m_stop)
-                    return;
-            }
-            format(slot, piece);
-            std::lock_guard lock(m_mutex);
-            slot.ready = true;
-            slot.changed.notify_all();
-        }
-    }
-
     const PrimeStore& m_primes;
     std::size_t m_pieces = 0;
     unsigned m_threads = 1;
     std::vector<Slot> m_slots;
-    std::atomic<std::size_t> m_next{0};
-    std::mutex m_mutex;
-    bool m_stop = false;
 };
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -49,8 +50,12 @@ public:
                 m_requests.push_back(input);
             }
             report(ScanProgress{1, 1, input.ScanPath});
+            // The window sets the stop flag without knowing this condition variable, so the wait
+            // looks at the flag again every few milliseconds instead of waiting for a notify.
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_released || stop.load(); });
+            while (!m_changed.wait_for(lock, std::chrono::milliseconds(5),
+                                       [&] { return m_released || stop.load(); })) {
+            }
             ScanResult result;
             result.Scanned = true;
             result.Path = input.ScanPath.endsWith('/') ? input.ScanPath : input.ScanPath + '/';

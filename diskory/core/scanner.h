@@ -30,16 +30,15 @@
 // one of them has ended. The callbacks are called while run() is working, never after it returns.
 
 #include "diskory/core/catalogue.h"
+#include "diskory/core/file_names.h"
 #include "diskory/core/settings.h"
 
 #include <QString>
-#include <QStringView>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 namespace diskory {
 
@@ -105,14 +104,5 @@ private:
     std::chrono::milliseconds m_progressInterval = DefaultProgressInterval;
     FolderObserver m_observer;
 };
-
-// A file name's bytes as text: valid UTF-8 as it stands, each byte that is not part of a valid
-// UTF-8 sequence as U+FFFD, so everything made from names stays valid UTF-8.
-[[nodiscard]] QString decodeFileName(std::string_view bytes);
-
-// Wildcard matching as the catalogue's masks have it: "*" any run of characters, "?" exactly one,
-// letters compared without regard to case, and a pattern ending in ".*" also matching a name
-// without a dot ("*.*" matches every name). An empty pattern matches nothing.
-[[nodiscard]] bool matchesWildcard(QStringView pattern, QStringView name);
 
 } // namespace diskory

@@ -2,6 +2,7 @@
 
 #include "diskory/core/file_names.h"
 #include "diskory/core/order.h"
+#include "diskory/core/shared_text.h"
 #include "diskory/core/size_text.h"
 
 #include <algorithm>
@@ -19,19 +20,6 @@ namespace {
 // beyond eight threads the page faults of their new strings only queue up behind each other.
 constexpr std::size_t MinRowsPerThread = 4096;
 constexpr std::size_t MaxRowThreads = 8;
-
-// The last `length` characters of text as a string that shares text's buffer instead of copying
-// it: a row's caption is the end of its path, so it needs no memory of its own. As with any
-// shared string, changing either one gives it a buffer of its own first.
-QString sharedTail(const QString& text, qsizetype length)
-{
-    QString::DataPointer tail = text.data_ptr();  // holds a reference to the buffer
-    if (tail.d_ptr() == nullptr)
-        return text.right(length);  // not a buffer of its own (a literal): a copy is as cheap
-    tail.setBegin(tail.data() + (text.size() - length));
-    tail.size = length;
-    return QString(std::move(tail));
-}
 
 } // namespace
 
@@ -140,12 +128,10 @@ std::vector<CatalogueEntry> buildRows(DirNode& start, std::size_t listedFolders,
                 *to++ = QLatin1Char('/');
                 to = std::copy(relative.cbegin(), relative.cend(), to);
                 to = std::copy(name.cbegin(), name.cend(), to);
-                QString::DataPointer path = paths.data_ptr();  // holds a reference to the buffer
-                path.setBegin(reinterpret_cast<char16_t*>(start));
-                path.size = to - start;
+                const qsizetype pathLength = to - start;
                 *to++ = QChar(0);
                 CatalogueEntry& row = rows[place[firstRow]];
-                row.Path = QString(std::move(path));
+                row.Path = sharedSlice(paths, start, pathLength);
                 row.Caption = sharedTail(row.Path, name.size());
                 row.Size = sizeTexts(record.folder != nullptr ? folderSize(record) : record.size);
                 // Top-level folders are headlines of level 3 in both modes.

@@ -32,6 +32,7 @@ struct CatalogueEntry {
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
 
+// The columns the list sorts by; their orders and the sorts are in order.h.
 enum class SortColumn { Name, Size, Path };
 
 class Catalogue {
@@ -58,9 +59,6 @@ public:
 
     // Copies Caption, StateIndex and both sub-items of row `from` into row `to`.
     void assign(size_type to, size_type from) { m_rows.at(to) = m_rows.at(from); }
-
-    // Stable sort by one of the three orders (see order.h); sorting twice gives the same order.
-    void sort(SortColumn column);
 
     [[nodiscard]] const std::vector<CatalogueEntry>& rows() const noexcept { return m_rows; }
     [[nodiscard]] std::vector<CatalogueEntry>& rows() noexcept { return m_rows; }

@@ -16,10 +16,10 @@ namespace diskory::detail {
 namespace {
 
 // Relative paths longer than this are opened in pieces (the kernel refuses paths of PATH_MAX).
-constexpr std::size_t MaxPathPiece = PATH_MAX - 256;
+constexpr std::size_t kMaxPathPiece = PATH_MAX - 256;
 
 // Kernel pseudo file systems: their mount points are not entered. Values of f_type from statfs.
-constexpr long PseudoFileSystems[] = {
+constexpr long kPseudoFileSystems[] = {
     0x9fa0,      // proc
     0x62656572,  // sysfs
     0x27e0eb,    // cgroup
@@ -45,7 +45,7 @@ std::atomic<bool> openat2Missing{false};
 bool isPseudoFileSystem(long type)
 {
     const auto unsignedType = static_cast<unsigned long>(type) & 0xffffffffu;
-    return std::any_of(std::begin(PseudoFileSystems), std::end(PseudoFileSystems),
+    return std::any_of(std::begin(kPseudoFileSystems), std::end(kPseudoFileSystems),
                        [&](long t) { return static_cast<unsigned long>(t) == unsignedType; });
 }
 
@@ -87,15 +87,15 @@ int openBeneath(int base, const char* path, int flags)
 
 int openRelative(int base, std::string& path, int flags)
 {
-    if (path.size() <= MaxPathPiece)
+    if (path.size() <= kMaxPathPiece)
         return openBeneath(base, path.c_str(), flags);
     Fd dir;
     std::size_t start = 0;
     for (;;) {
         const int from = dir.valid() ? dir.get() : base;
-        if (path.size() - start <= MaxPathPiece)
+        if (path.size() - start <= kMaxPathPiece)
             return openBeneath(from, path.c_str() + start, flags);
-        const std::size_t cut = path.rfind('/', start + MaxPathPiece);
+        const std::size_t cut = path.rfind('/', start + kMaxPathPiece);
         if (cut == std::string::npos || cut <= start)
             return -1;  // one name longer than a piece: no file system has those
         path[cut] = '\0';

@@ -13,9 +13,9 @@ namespace {
 
 // statEntries looks at the stop flag after this many entries, so a stop is not held up by one
 // huge folder.
-constexpr std::size_t StopCheckEntries = 4096;
+constexpr std::size_t kStopCheckEntries = 4096;
 // A chunk of a shared StatJob takes about a millisecond, so helpers come and go often enough.
-constexpr std::size_t StatChunk = 256;
+constexpr std::size_t kStatChunkEntries = 256;
 
 bool isSelfOrParent(const char* name)
 {
@@ -84,7 +84,7 @@ bool statEntries(int fd, FolderEntries& out, const std::atomic<bool>* stop)
     const std::size_t count = out.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         statEntry(fd, out.names.data(), out.entries[i]);
-        if (stop != nullptr && (i + 1) % StopCheckEntries == 0 && stop->load(std::memory_order_relaxed))
+        if (stop != nullptr && (i + 1) % kStopCheckEntries == 0 && stop->load(std::memory_order_relaxed))
             return false;
     }
     return true;
@@ -93,10 +93,10 @@ bool statEntries(int fd, FolderEntries& out, const std::atomic<bool>* stop)
 void statChunks(StatJob& job)
 {
     for (;;) {
-        const std::size_t first = job.next.fetch_add(StatChunk, std::memory_order_relaxed);
+        const std::size_t first = job.next.fetch_add(kStatChunkEntries, std::memory_order_relaxed);
         if (first >= job.count)
             return;
-        const std::size_t last = std::min(job.count, first + StatChunk);
+        const std::size_t last = std::min(job.count, first + kStatChunkEntries);
         for (std::size_t i = first; i < last; ++i)
             statEntry(job.fd, job.names, job.entries[i]);
     }

@@ -12,7 +12,7 @@
 namespace diskory::detail {
 
 // One getdents64 call fills this much; 64 KiB lists most folders in one call.
-inline constexpr std::size_t DirentBufferSize = 64 * 1024;
+inline constexpr std::size_t kDirentBufferBytes = 64 * 1024;
 
 // One entry of the folder being read, before it is committed. Its name in FolderEntries::names
 // ends in a 0, so the stat can take it as it lies.
@@ -31,7 +31,7 @@ struct ScratchEntry {
 
 // The entries of the folder a reader is reading, in reading order.
 struct FolderEntries {
-    std::vector<char> direntBuffer = std::vector<char>(DirentBufferSize);
+    std::vector<char> direntBuffer = std::vector<char>(kDirentBufferBytes);
     std::string names;
     std::vector<ScratchEntry> entries;
 };
@@ -49,7 +49,7 @@ enum class EntriesRead {
 [[nodiscard]] EntriesRead readEntries(int fd, bool withFiles, const std::atomic<bool>* stop, FolderEntries& out);
 
 // Stats every entry of out on this thread. With a stop flag it gives up once the flag is set and
-// returns false; it looks at the flag every StopCheckEntries entries.
+// returns false; it looks at the flag every kStopCheckEntries entries.
 [[nodiscard]] bool statEntries(int fd, FolderEntries& out, const std::atomic<bool>* stop);
 
 // The stats of one large folder, shared out in chunks so that idle readers help with it: a folder

@@ -18,8 +18,8 @@ namespace {
 
 // Below this many rows per thread, making the rows on more threads costs more than it saves; and
 // beyond eight threads the page faults of their new strings only queue up behind each other.
-constexpr std::size_t MinRowsPerThread = 4096;
-constexpr std::size_t MaxRowThreads = 8;
+constexpr std::size_t kMinRowsPerThread = 4096;
+constexpr std::size_t kMaxRowThreads = 8;
 
 } // namespace
 
@@ -143,8 +143,8 @@ std::vector<CatalogueEntry> buildRows(DirNode& start, std::size_t listedFolders,
             }
         }
     };
-    const std::size_t parts = std::min<std::size_t>({threads, MaxRowThreads,
-                                                     std::max<std::size_t>(1, rowCount / MinRowsPerThread)});
+    const std::size_t parts = std::min<std::size_t>({threads, kMaxRowThreads,
+                                                     std::max<std::size_t>(1, rowCount / kMinRowsPerThread)});
     const auto bound = [&](std::size_t part) { return rowCount * part / parts; };
     std::vector<std::exception_ptr> failures(parts);
     {

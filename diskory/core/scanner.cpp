@@ -29,9 +29,9 @@ namespace {
 using namespace detail;
 
 // More readers than this only contend for the queue and the disk.
-constexpr unsigned MaxThreads = 64;
+constexpr unsigned kMaxThreads = 64;
 // Folders with more entries to stat than this share the stats with idle readers (see StatJob).
-constexpr std::size_t SharedStatEntries = 2048;
+constexpr std::size_t kSharedStatEntries = 2048;
 
 // A reading thread's own storage: the nodes it creates live here until the scan ends.
 struct Reader {
@@ -58,7 +58,7 @@ public:
         unsigned threads = input.Threads;
         if (threads == 0)
             threads = std::max(1u, std::thread::hardware_concurrency());
-        m_threads = std::min(threads, MaxThreads);
+        m_threads = std::min(threads, kMaxThreads);
     }
 
     ScanResult run(const QString& startPath);
@@ -174,7 +174,7 @@ bool Scan::read(DirNode& node, Reader& reader)
 
     // 2. Their stats: a large folder's shared with the readers that are idle, the rest here.
     const std::size_t count = entries.entries.size();
-    if (count > SharedStatEntries && m_threads > 1) {
+    if (count > kSharedStatEntries && m_threads > 1) {
         StatJob job{fd.get(), entries.entries.data(), entries.names.data(), count};
         {
             const std::lock_guard lock(m_mutex);

@@ -82,12 +82,12 @@ public:
     // change the tree.
     using FolderObserver = std::function<void(const QString& relativeFolder)>;
 
-    static constexpr std::chrono::milliseconds DefaultProgressInterval{33};  // ~30 a second
+    static constexpr std::chrono::milliseconds kDefaultProgressInterval{33};  // ~30 a second
 
     explicit FolderScanner(ScanInput input) : m_input(std::move(input)) {}
 
     void setProgressCallback(ProgressCallback callback,
-                             std::chrono::milliseconds interval = DefaultProgressInterval)
+                             std::chrono::milliseconds interval = kDefaultProgressInterval)
     {
         m_progress = std::move(callback);
         m_progressInterval = interval;
@@ -101,7 +101,7 @@ public:
 private:
     ScanInput m_input;
     ProgressCallback m_progress;
-    std::chrono::milliseconds m_progressInterval = DefaultProgressInterval;
+    std::chrono::milliseconds m_progressInterval = kDefaultProgressInterval;
     FolderObserver m_observer;
 };
 

@@ -72,9 +72,9 @@ struct OrderedSlots::State {
     std::condition_variable changed;  // wakes the slot's writer and the worker of its piece
 };
 
-OrderedSlots::OrderedSlots(std::size_t slots) : m_states(std::make_unique<State[]>(slots)), m_count(slots)
+OrderedSlots::OrderedSlots(std::size_t count) : m_states(std::make_unique<State[]>(count)), m_count(count)
 {
-    for (std::size_t s = 0; s < slots; ++s)
+    for (std::size_t s = 0; s < count; ++s)
         m_states[s].piece = s;
 }
 

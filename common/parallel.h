@@ -96,9 +96,9 @@ template <typename Work, typename Start = StartThread>
 void runTasks(std::size_t tasks, const Work& work, const Start& start = {});
 
 // Encodes pieces [0, pieces) on up to `workers` threads and writes them in order on the calling
-// thread, through the caller's slots; returns true when every piece was written.
+// thread, through the caller's ring of slots; returns true when every piece was written.
 //
-// - Piece p is encoded into slots[p % K], K = slots.size() >= 1, and that slot takes piece p + K
+// - Piece p is encoded into ring[p % K], K = ring.size() >= 1, and that slot takes piece p + K
 //   only once write(slot, p) has returned: at no time are more than K pieces encoded, or being
 //   encoded, and not yet written. K is the bound ahead; K = 1 leaves nothing to run ahead.
 // - makeEncoder() is called once on each worker, before its first piece, and returns the encoder
@@ -111,10 +111,10 @@ void runTasks(std::size_t tasks, const Work& work, const Start& start = {});
 //   rethrown at once. Either way the workers stop first. The pieces after a failed one are never
 //   written, so an encoder that failed need not be left fit for the next piece.
 // - With no workers (workers == 0, or none can be started) the calling thread encodes and writes
-//   each piece in turn, with one encoder and slots[0]. Workers that cannot be started leave the
+//   each piece in turn, with one encoder and ring[0]. Workers that cannot be started leave the
 //   pieces to those that did. No more workers than pieces are started.
 template <typename Slot, typename MakeEncoder, typename Write, typename Start = StartThread>
-bool writeInOrder(std::span<Slot> slots, std::size_t pieces, unsigned workers, const MakeEncoder& makeEncoder,
+bool writeInOrder(std::span<Slot> ring, std::size_t pieces, unsigned workers, const MakeEncoder& makeEncoder,
                   const Write& write, const Start& start = {});
 
 // ---------------------------------------------------------------------------------------------------
@@ -190,7 +190,7 @@ namespace detail {
 // it is encoded, and its failure.
 class OrderedSlots {
 public:
-    explicit OrderedSlots(std::size_t slots);
+    explicit OrderedSlots(std::size_t count);
     OrderedSlots(const OrderedSlots&) = delete;
     OrderedSlots& operator=(const OrderedSlots&) = delete;
     ~OrderedSlots();
@@ -218,8 +218,8 @@ private:
 
 // Stops the workers on every way out of writeInOrder, before the group joins them.
 struct StopOnExit {
-    OrderedSlots& slots;
-    ~StopOnExit() { slots.stop(); }
+    OrderedSlots& order;
+    ~StopOnExit() { order.stop(); }
 };
 
 template <typename Encode>
@@ -242,17 +242,17 @@ void encodePieces(OrderedSlots& order, std::size_t pieces, const Encode& encode)
 } // namespace detail
 
 template <typename Slot, typename MakeEncoder, typename Write, typename Start>
-bool writeInOrder(std::span<Slot> slots, std::size_t pieces, unsigned workers, const MakeEncoder& makeEncoder,
+bool writeInOrder(std::span<Slot> ring, std::size_t pieces, unsigned workers, const MakeEncoder& makeEncoder,
                   const Write& write, const Start& start)
 {
-    if (slots.empty())
+    if (ring.empty())
         throw std::invalid_argument("writeInOrder needs at least one slot");
-    const std::size_t count = slots.size();
+    const std::size_t count = ring.size();
     const auto alone = [&] {
         auto encoder = makeEncoder();
         for (std::size_t piece = 0; piece < pieces; ++piece) {
-            encoder(slots[0], piece);
-            if (!write(slots[0], piece))
+            encoder(ring[0], piece);
+            if (!write(ring[0], piece))
                 return false;
         }
         return true;
@@ -265,7 +265,7 @@ bool writeInOrder(std::span<Slot> slots, std::size_t pieces, unsigned workers, c
         std::exception_ptr noEncoder;
         try {
             auto encoder = makeEncoder();
-            detail::encodePieces(order, pieces, [&](std::size_t piece) { encoder(slots[piece % count], piece); });
+            detail::encodePieces(order, pieces, [&](std::size_t piece) { encoder(ring[piece % count], piece); });
             return;
         } catch (...) {
             noEncoder = std::current_exception();
@@ -285,7 +285,7 @@ bool writeInOrder(std::span<Slot> slots, std::size_t pieces, unsigned workers, c
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         if (std::exception_ptr failure = order.waitEncoded(piece))
             std::rethrow_exception(failure);
-        if (!write(slots[piece % count], piece))
+        if (!write(ring[piece % count], piece))
             return false;
         order.written(piece);
     }

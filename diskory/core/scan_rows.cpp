@@ -1,17 +1,15 @@
 #include "diskory/core/scan_rows.h"
 
+#include "common/parallel.h"
 #include "diskory/core/file_names.h"
 #include "diskory/core/order.h"
 #include "diskory/core/shared_text.h"
 #include "diskory/core/size_text.h"
 
 #include <algorithm>
-#include <exception>
 #include <iterator>
 #include <memory>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace diskory::detail {
 namespace {
@@ -146,27 +144,7 @@ std::vector<CatalogueEntry> buildRows(DirNode& start, std::size_t listedFolders,
     const std::size_t parts = std::min<std::size_t>({threads, kMaxRowThreads,
                                                      std::max<std::size_t>(1, rowCount / kMinRowsPerThread)});
     const auto bound = [&](std::size_t part) { return rowCount * part / parts; };
-    std::vector<std::exception_ptr> failures(parts);
-    {
-        std::vector<std::jthread> helpers;
-        std::size_t part = 1;
-        try {
-            for (; part < parts; ++part)
-                helpers.emplace_back([&, part] {
-                    try {
-                        fill(bound(part), bound(part + 1));
-                    } catch (...) {
-                        failures[part] = std::current_exception();
-                    }
-                });
-        } catch (const std::system_error&) {
-            fill(bound(part), rowCount);  // no more threads to be had: the rest here
-        }
-        fill(0, bound(1));
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    common::runTasks(parts, [&](std::size_t part) { fill(bound(part), bound(part + 1)); });
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "diskory/core/scanner.h"
 
+#include "common/parallel.h"
 #include "diskory/core/dir_handle.h"
 #include "diskory/core/folder_entries.h"
 #include "diskory/core/scan_rows.h"
@@ -19,7 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -90,11 +90,10 @@ private:
     StatJob* m_statJob = nullptr;  // a large folder's stats that idle readers may help with
     std::condition_variable m_statJobLeft;
     std::vector<DirNode*> m_queue;  // last in, first out: keeps the frontier and the memory small
-    std::vector<std::jthread> m_helpers;  // the readers beside the calling thread, started as needed
+    common::ThreadGroup m_helpers;  // the readers beside the calling thread, started as needed
     unsigned m_running = 0;
     unsigned m_idle = 0;
     bool m_finished = false;
-    std::exception_ptr m_failure;
 
     std::atomic<std::int64_t> m_listed{0};
     std::atomic<std::int64_t> m_read{0};
@@ -270,15 +269,14 @@ void Scan::report(const QString& startPath)
 }
 
 // A failure on any reader (memory, a callback that throws) ends the walk for all of them; run()
-// rethrows it once every reader has stopped.
+// rethrows the first once every reader has stopped.
 void Scan::work(Reader& reader, bool reports)
 {
     try {
         walk(reader, reports);
     } catch (...) {
+        m_helpers.keep(std::current_exception());
         const std::lock_guard lock(m_mutex);
-        if (!m_failure)
-            m_failure = std::current_exception();
         m_finished = true;
         m_wake.notify_all();
     }
@@ -333,14 +331,12 @@ void Scan::walk(Reader& reader, bool reports)
         --m_running;
         const std::size_t wake = std::min<std::size_t>(reader.found.size(), m_idle);
         // Another reader starts only once there is more waiting than the idle ones can take, so
-        // a small tree is read without starting any.
-        if (m_helpers.size() + 1 < m_threads && m_queue.size() > m_idle + 1) {
+        // a small tree is read without starting any; and none once the walk has ended (a failure
+        // ends it while other readers are still reading).
+        if (!m_finished && m_helpers.size() + 1 < m_threads && m_queue.size() > m_idle + 1) {
             const std::size_t index = m_helpers.size() + 1;
-            try {
-                m_helpers.emplace_back([this, index] { work(*m_readers[index], false); });
-            } catch (const std::system_error&) {
+            if (!m_helpers.tryStart([this, index] { work(*m_readers[index], false); }))
                 m_threads = static_cast<unsigned>(index);  // no more threads to be had: go on with those
-            }
         }
         lock.unlock();
         for (std::size_t i = 0; i < wake; ++i)
@@ -380,9 +376,7 @@ ScanResult Scan::run(const QString& startPath)
     m_nextReport = std::chrono::steady_clock::now() + m_progressInterval;
     m_helpers.reserve(m_threads - 1);
     work(*m_readers.front(), true);
-    m_helpers.clear();  // joins them; none is started once the walk has finished
-    if (m_failure)
-        std::rethrow_exception(m_failure);
+    m_helpers.join();  // none is started once the walk has ended; rethrows the first failure
 
     std::vector<CatalogueEntry> rows =
         buildRows(start, static_cast<std::size_t>(m_listed.load()), m_threads, result.TotalSize);

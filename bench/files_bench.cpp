@@ -36,7 +36,7 @@ const Catalogue& bigCatalogue()
                 continue;
             }
             const QString name = QStringLiteral("file_%1-%2.txt").arg(random() % 100000).arg(i);
-            c.append({name, PlainEntry, SizeText(static_cast<std::int64_t>(random() % (1ull << 30))),
+            c.append({name, kPlainEntry, SizeText(static_cast<std::int64_t>(random() % (1ull << 30))),
                       folder + QLatin1Char('/') + name});
         }
         return c;

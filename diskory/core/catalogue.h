@@ -14,18 +14,18 @@ namespace diskory {
 
 // A row's code (its StateIndex): 0 to 5 a headline of level 1 to 6, 6 a plain entry (a file or a
 // folder). Every reader treats a code above 5 as a plain entry; the model keeps codes in 0..6.
-inline constexpr int FirstHeadline = 0;
-inline constexpr int LastHeadline = 5;
-inline constexpr int PlainEntry = 6;
+inline constexpr int kFirstHeadline = 0;
+inline constexpr int kLastHeadline = 5;
+inline constexpr int kPlainEntry = 6;
 
 [[nodiscard]] constexpr bool isHeadline(int code) noexcept
 {
-    return code >= FirstHeadline && code <= LastHeadline;
+    return code >= kFirstHeadline && code <= kLastHeadline;
 }
 
 struct CatalogueEntry {
     QString Caption;
-    int StateIndex = PlainEntry;
+    int StateIndex = kPlainEntry;
     QString Size;  // first sub-item: normally a SizeText result, any text after editing
     QString Path;  // second sub-item: "/" + the path below the start folder
 

@@ -133,7 +133,7 @@ std::vector<CatalogueEntry> buildRows(DirNode& start, std::size_t listedFolders,
                 row.Caption = sharedTail(row.Path, name.size());
                 row.Size = sizeTexts(record.folder != nullptr ? folderSize(record) : record.size);
                 // Top-level folders are headlines of level 3 in both modes.
-                row.StateIndex = record.folder != nullptr && topLevel ? 2 : PlainEntry;
+                row.StateIndex = record.folder != nullptr && topLevel ? 2 : kPlainEntry;
             }
             if (block->firstRow >= partStart && block->firstRow + listing.rows.size() <= lastRow) {
                 block->listing.reset();

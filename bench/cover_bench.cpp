@@ -23,7 +23,7 @@ Catalogue fullCatalogue()
     Catalogue rows;
     for (int i = 0; i < 2000; ++i)
         rows.append(CatalogueEntry{QStringLiteral("folder %1 with a caption longer than its box").arg(i),
-                                   i % 15 == 0 ? 2 : PlainEntry, "1KB", "/x"});
+                                   i % 15 == 0 ? 2 : kPlainEntry, "1KB", "/x"});
     return rows;
 }
 

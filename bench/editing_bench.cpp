@@ -18,7 +18,7 @@ std::vector<diskory::CatalogueEntry> scannedRows(std::size_t count)
     for (auto& row : rows) {
         const auto folder = random() % 1000;
         row.Caption = QStringLiteral("file-%1.dat").arg(random());
-        row.StateIndex = diskory::PlainEntry;
+        row.StateIndex = diskory::kPlainEntry;
         row.Size = diskory::SizeText(static_cast<std::int64_t>(random() % 100000000));
         row.Path = QStringLiteral("/folder%1/%2").arg(folder).arg(row.Caption);
     }

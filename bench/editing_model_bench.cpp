@@ -21,7 +21,7 @@ diskory::Catalogue scannedCatalogue(std::size_t count)
     diskory::Catalogue catalogue;
     for (std::size_t i = 0; i < count; ++i) {
         const QString caption = QStringLiteral("file-%1.dat").arg(random());
-        catalogue.append({caption, diskory::PlainEntry,
+        catalogue.append({caption, diskory::kPlainEntry,
                           diskory::SizeText(static_cast<std::int64_t>(random() % 100000000)),
                           QStringLiteral("/folder%1/%2").arg(random() % 1000).arg(caption)});
     }

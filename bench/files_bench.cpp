@@ -2,6 +2,7 @@
 // diskory-cli convert of it to each format (load included), as a user would run it.
 
 #include "diskory/core/catalogue.h"
+#include "diskory/core/order.h"
 #include "diskory/core/size_text.h"
 #include "diskory/files/catalogue_file.h"
 #include "diskory/files/formats.h"
@@ -35,7 +36,7 @@ const Catalogue& bigCatalogue()
                 continue;
             }
             const QString name = QStringLiteral("file_%1-%2.txt").arg(random() % 100000).arg(i);
-            c.append({name, PlainEntry, SizeText(static_cast<std::int64_t>(random() % (1ull << 30))),
+            c.append({name, kPlainEntry, SizeText(static_cast<std::int64_t>(random() % (1ull << 30))),
                       folder + QLatin1Char('/') + name});
         }
         return c;
@@ -67,7 +68,7 @@ void BM_Sort(benchmark::State& state)
         state.PauseTiming();
         Catalogue copy = bigCatalogue();
         state.ResumeTiming();
-        copy.sort(column);
+        sortRows(copy.rows(), column);
         benchmark::DoNotOptimize(copy.count());
     }
     state.SetLabel(column == SortColumn::Name ? "NameOrder" : column == SortColumn::Size ? "SizeOrder" : "PathOrder");

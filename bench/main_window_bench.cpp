@@ -149,7 +149,7 @@ Catalogue generated(std::size_t count)
     rows.rows().reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const QString name = QStringLiteral("file-%1.dat").arg(i);
-        rows.append({name, i % 50 == 0 ? 2 : PlainEntry, SizeText(static_cast<std::int64_t>(i * 7919 % 100000000)),
+        rows.append({name, i % 50 == 0 ? 2 : kPlainEntry, SizeText(static_cast<std::int64_t>(i * 7919 % 100000000)),
                      QStringLiteral("/folder%1/%2").arg(i / 1000).arg(name)});
     }
     return rows;

@@ -52,7 +52,7 @@ protected:
         Catalogue rows;
         rows.append(CatalogueEntry{"Pictures", 2, "3MB", "/Pictures"});
         for (int i = 0; i < 60; ++i)
-            rows.append(CatalogueEntry{QStringLiteral("Album %1").arg(i), PlainEntry, "1KB", "/Pictures/a"});
+            rows.append(CatalogueEntry{QStringLiteral("Album %1").arg(i), kPlainEntry, "1KB", "/Pictures/a"});
         CatalogueSettings settings;
         settings.CDName = QStringLiteral("Holidays 2026");
         ASSERT_FALSE(SaveAll(path("cd.dkx"), rows, settings));

@@ -1,7 +1,5 @@
 #include "diskory/core/catalogue.h"
 
-#include "diskory/core/order.h"
-
 #include <stdexcept>
 
 namespace diskory {
@@ -24,11 +22,6 @@ void Catalogue::remove(size_type first, size_type count)
         throw std::out_of_range("Catalogue::remove: range past the end");
     const auto begin = m_rows.begin() + static_cast<std::ptrdiff_t>(first);
     m_rows.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
-}
-
-void Catalogue::sort(SortColumn column)
-{
-    sortRows(m_rows, column);
 }
 
 } // namespace diskory

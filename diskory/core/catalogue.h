@@ -14,24 +14,25 @@ namespace diskory {
 
 // A row's code (its StateIndex): 0 to 5 a headline of level 1 to 6, 6 a plain entry (a file or a
 // folder). Every reader treats a code above 5 as a plain entry; the model keeps codes in 0..6.
-inline constexpr int FirstHeadline = 0;
-inline constexpr int LastHeadline = 5;
-inline constexpr int PlainEntry = 6;
+inline constexpr int kFirstHeadline = 0;
+inline constexpr int kLastHeadline = 5;
+inline constexpr int kPlainEntry = 6;
 
 [[nodiscard]] constexpr bool isHeadline(int code) noexcept
 {
-    return code >= FirstHeadline && code <= LastHeadline;
+    return code >= kFirstHeadline && code <= kLastHeadline;
 }
 
 struct CatalogueEntry {
     QString Caption;
-    int StateIndex = PlainEntry;
+    int StateIndex = kPlainEntry;
     QString Size;  // first sub-item: normally a SizeText result, any text after editing
     QString Path;  // second sub-item: "/" + the path below the start folder
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
 
+// The columns the list sorts by; their orders and the sorts are in order.h.
 enum class SortColumn { Name, Size, Path };
 
 class Catalogue {
@@ -58,9 +59,6 @@ public:
 
     // Copies Caption, StateIndex and both sub-items of row `from` into row `to`.
     void assign(size_type to, size_type from) { m_rows.at(to) = m_rows.at(from); }
-
-    // Stable sort by one of the three orders (see order.h); sorting twice gives the same order.
-    void sort(SortColumn column);
 
     [[nodiscard]] const std::vector<CatalogueEntry>& rows() const noexcept { return m_rows; }
     [[nodiscard]] std::vector<CatalogueEntry>& rows() noexcept { return m_rows; }

@@ -30,16 +30,15 @@
 // one of them has ended. The callbacks are called while run() is working, never after it returns.
 
 #include "diskory/core/catalogue.h"
+#include "diskory/core/file_names.h"
 #include "diskory/core/settings.h"
 
 #include <QString>
-#include <QStringView>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 namespace diskory {
 
@@ -83,12 +82,12 @@ public:
     // change the tree.
     using FolderObserver = std::function<void(const QString& relativeFolder)>;
 
-    static constexpr std::chrono::milliseconds DefaultProgressInterval{33};  // ~30 a second
+    static constexpr std::chrono::milliseconds kDefaultProgressInterval{33};  // ~30 a second
 
     explicit FolderScanner(ScanInput input) : m_input(std::move(input)) {}
 
     void setProgressCallback(ProgressCallback callback,
-                             std::chrono::milliseconds interval = DefaultProgressInterval)
+                             std::chrono::milliseconds interval = kDefaultProgressInterval)
     {
         m_progress = std::move(callback);
         m_progressInterval = interval;
@@ -102,17 +101,8 @@ public:
 private:
     ScanInput m_input;
     ProgressCallback m_progress;
-    std::chrono::milliseconds m_progressInterval = DefaultProgressInterval;
+    std::chrono::milliseconds m_progressInterval = kDefaultProgressInterval;
     FolderObserver m_observer;
 };
-
-// A file name's bytes as text: valid UTF-8 as it stands, each byte that is not part of a valid
-// UTF-8 sequence as U+FFFD, so everything made from names stays valid UTF-8.
-[[nodiscard]] QString decodeFileName(std::string_view bytes);
-
-// Wildcard matching as the catalogue's masks have it: "*" any run of characters, "?" exactly one,
-// letters compared without regard to case, and a pattern ending in ".*" also matching a name
-// without a dot ("*.*" matches every name). An empty pattern matches nothing.
-[[nodiscard]] bool matchesWildcard(QStringView pattern, QStringView name);
 
 } // namespace diskory

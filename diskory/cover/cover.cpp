@@ -24,7 +24,7 @@ constexpr int kFooterHeightUnits = 20;
 
 int fontIndex(int code)
 {
-    return isHeadline(code) ? code : PlainEntry;
+    return isHeadline(code) ? code : kPlainEntry;
 }
 
 int indent(int code)

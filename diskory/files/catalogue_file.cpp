@@ -227,7 +227,7 @@ private:
 int kindCode(std::int64_t number)
 {
     const auto code = static_cast<std::uint16_t>(static_cast<std::uint64_t>(number));
-    return std::min<int>(code, PlainEntry);
+    return std::min<int>(code, kPlainEntry);
 }
 
 LoadResult failure(const QString& fileName, const QString& reason, qsizetype line = 0)

@@ -26,15 +26,15 @@ QIcon namedIcon(const QString& name)
 
 const QIcon& stateIcon(int stateIndex)
 {
-    static const std::array<QIcon, PlainEntry + 1> icons = [] {
-        std::array<QIcon, PlainEntry + 1> made;
-        for (int code = FirstHeadline; code <= LastHeadline; ++code)
+    static const std::array<QIcon, kPlainEntry + 1> icons = [] {
+        std::array<QIcon, kPlainEntry + 1> made;
+        for (int code = kFirstHeadline; code <= kLastHeadline; ++code)
             made[static_cast<std::size_t>(code)] = namedIcon(QStringLiteral("state-h%1").arg(code + 1));
-        made[PlainEntry] = namedIcon(QStringLiteral("state-plain"));
+        made[kPlainEntry] = namedIcon(QStringLiteral("state-plain"));
         return made;
     }();
-    if (stateIndex < FirstHeadline || stateIndex > PlainEntry)
-        stateIndex = PlainEntry;
+    if (stateIndex < kFirstHeadline || stateIndex > kPlainEntry)
+        stateIndex = kPlainEntry;
     return icons[static_cast<std::size_t>(stateIndex)];
 }
 

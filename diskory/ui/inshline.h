@@ -20,8 +20,8 @@ class TFormHeadline : public QDialog {
     Q_OBJECT
 public:
     // The level field offers 1 to 7: level L stands for the code L - 1 (7 is a plain entry).
-    static constexpr int kMinLevel = FirstHeadline + 1;
-    static constexpr int kMaxLevel = PlainEntry + 1;
+    static constexpr int kMinLevel = kFirstHeadline + 1;
+    static constexpr int kMaxLevel = kPlainEntry + 1;
 
     explicit TFormHeadline(QWidget* parent = nullptr);
 

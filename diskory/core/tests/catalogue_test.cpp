@@ -9,7 +9,7 @@
 namespace diskory {
 namespace {
 
-CatalogueEntry row(const char* caption) { return {QString::fromUtf8(caption), PlainEntry, "0Byte", "/"}; }
+CatalogueEntry row(const char* caption) { return {QString::fromUtf8(caption), kPlainEntry, "0Byte", "/"}; }
 
 TEST(Catalogue, InsertRemoveAssign)
 {

@@ -7,8 +7,8 @@
 namespace diskory {
 namespace {
 
-CatalogueEntry named(const char* caption) { return {QString::fromUtf8(caption), PlainEntry, {}, {}}; }
-CatalogueEntry sized(const char* size) { return {{}, PlainEntry, QString::fromUtf8(size), {}}; }
+CatalogueEntry named(const char* caption) { return {QString::fromUtf8(caption), kPlainEntry, {}, {}}; }
+CatalogueEntry sized(const char* size) { return {{}, kPlainEntry, QString::fromUtf8(size), {}}; }
 
 TEST(SizeOrder, NumbersReadBackFromSizeTexts)
 {
@@ -114,7 +114,7 @@ TEST(SortRows, LargeSortsAreOrderedAndStableInEveryColumn)
     std::vector<CatalogueEntry> rows;
     for (int i = 0; i < 160000; ++i) {
         const QString name = QString::fromUtf8(names[(i * 7) % std::size(names)]);
-        rows.push_back({name, PlainEntry, QString::fromUtf8(sizes[(i * 5) % std::size(sizes)]),
+        rows.push_back({name, kPlainEntry, QString::fromUtf8(sizes[(i * 5) % std::size(sizes)]),
                         QStringLiteral("/%1/%2").arg(name).arg(i % 3)});
     }
     struct Column {

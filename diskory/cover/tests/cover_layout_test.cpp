@@ -19,7 +19,7 @@ Catalogue plainRows(int count)
 {
     Catalogue rows;
     for (int i = 0; i < count; ++i)
-        rows.append(CatalogueEntry{QStringLiteral("row %1").arg(i), PlainEntry, "1KB", "/x"});
+        rows.append(CatalogueEntry{QStringLiteral("row %1").arg(i), kPlainEntry, "1KB", "/x"});
     return rows;
 }
 
@@ -128,7 +128,7 @@ TEST(CoverSheet, LongTextsAreDrawnWhole)
 {
     const QString name(300, QLatin1Char('N'));
     Catalogue rows;
-    rows.append(CatalogueEntry{QString(500, QLatin1Char('c')), PlainEntry, "0", "/"});
+    rows.append(CatalogueEntry{QString(500, QLatin1Char('c')), kPlainEntry, "0", "/"});
     const std::vector<CoverCall> calls = draw(rows, 3, name);
     EXPECT_EQ(calls[4].text, name);  // left spine: runs on past the spine's bottom
     EXPECT_EQ(calls[5].text, name);  // right spine
@@ -294,9 +294,9 @@ TEST(CoverFlow, CodesOutsideTheModelUseThePlainEntryFontAndIndent)
 TEST(CoverFlow, EmptyCaptionsTakeTheirPitch)
 {
     Catalogue rows;
-    rows.append(CatalogueEntry{"a", PlainEntry, "0", "/"});
-    rows.append(CatalogueEntry{"", PlainEntry, "0", "/"});
-    rows.append(CatalogueEntry{"b", PlainEntry, "0", "/"});
+    rows.append(CatalogueEntry{"a", kPlainEntry, "0", "/"});
+    rows.append(CatalogueEntry{"", kPlainEntry, "0", "/"});
+    rows.append(CatalogueEntry{"b", kPlainEntry, "0", "/"});
     const std::vector<CoverCall> calls = rowCalls(draw(rows, 3));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].box.Top, -350);
@@ -313,7 +313,7 @@ TEST(CoverFlow, ColumnBreakAndOverflowUseTheRowsOwnPitch)
     // 16-point headline (-1430) does not and opens the next column.
     Catalogue rows = plainRows(22);
     rows.append(CatalogueEntry{"big", 0, "0", "/"});
-    rows.append(CatalogueEntry{"after", PlainEntry, "0", "/"});
+    rows.append(CatalogueEntry{"after", kPlainEntry, "0", "/"});
     std::vector<CoverCall> calls = rowCalls(draw(rows, 2, "MyCD", fonts));
     ASSERT_EQ(calls.size(), 24u);
     EXPECT_EQ(calls[22].box, (CoverRect{750, -350, 1370, -440}));
@@ -323,7 +323,7 @@ TEST(CoverFlow, ColumnBreakAndOverflowUseTheRowsOwnPitch)
     // (-1385), a level-1 headline of pitch 55 does not (-1405): "..." in the headline's font.
     rows = plainRows(21);
     rows.append(CatalogueEntry{"headline", 0, "0", "/"});
-    rows.append(CatalogueEntry{"never", PlainEntry, "0", "/"});
+    rows.append(CatalogueEntry{"never", kPlainEntry, "0", "/"});
     calls = rowCalls(draw(rows, 1));
     ASSERT_EQ(calls.size(), 22u);
     ASSERT_TRUE(isEllipsis(calls.back()));
@@ -338,7 +338,7 @@ TEST(CoverFlow, HeadlineThenPlainEntryIndents)
 {
     Catalogue rows;
     rows.append(CatalogueEntry{"Level 1", 0, "0", "/"});
-    rows.append(CatalogueEntry{"entry", PlainEntry, "0", "/"});
+    rows.append(CatalogueEntry{"entry", kPlainEntry, "0", "/"});
     const std::vector<CoverCall> calls = rowCalls(draw(rows, 3));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].box, (CoverRect{110, -350, 516, -405}));

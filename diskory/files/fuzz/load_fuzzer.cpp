@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const CatalogueEntry& row : result.loaded->catalogue)
-        if (row.StateIndex < 0 || row.StateIndex > PlainEntry)
+        if (row.StateIndex < 0 || row.StateIndex > kPlainEntry)
             std::abort();
 
     CatalogueSettings settings;

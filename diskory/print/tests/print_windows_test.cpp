@@ -540,7 +540,7 @@ TEST_F(Printing, AFullCatalogueFlowsIntoTheChosenColumnsAndEndsInAnEllipsis)
 {
     ASSERT_TRUE(dir.isValid());
     for (int i = 1; i <= 200; ++i)
-        catalogue.append({QStringLiteral("Row%1").arg(i, 3, 10, QLatin1Char('0')), PlainEntry, {}, {}});
+        catalogue.append({QStringLiteral("Row%1").arg(i, 3, 10, QLatin1Char('0')), kPlainEntry, {}, {}});
     showPreview();
     clickPrint();
     ASSERT_TRUE(prompter->errors.empty());

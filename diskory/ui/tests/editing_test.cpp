@@ -43,7 +43,7 @@ Catalogue numbered(int count)
 {
     Catalogue catalogue;
     for (int i = 1; i <= count; ++i)
-        catalogue.append({QString::number(i), PlainEntry, QStringLiteral("%1KB").arg(i * 3 % 7),
+        catalogue.append({QString::number(i), kPlainEntry, QStringLiteral("%1KB").arg(i * 3 % 7),
                           QStringLiteral("/d%1/f").arg(count - i)});
     return catalogue;
 }
@@ -166,7 +166,7 @@ TEST_F(Editing, InsertPutsAHeadlineBeforeTheSelectedRowWithCodeLevelMinusOne)
     });
     QTest::mouseClick(fakes::barButton(*main, "SBtnInsert1"), Qt::LeftButton);
     EXPECT_EQ(captions(model()), "1,Music,2,3,4,5");
-    EXPECT_EQ(model().catalogue()[1], (CatalogueEntry{"Music", PlainEntry, "0", "/"}));
+    EXPECT_EQ(model().catalogue()[1], (CatalogueEntry{"Music", kPlainEntry, "0", "/"}));
     EXPECT_EQ(main->panelText(0), "Item inserted.");
     EXPECT_EQ(main->selectedRows(), (std::vector<int>{2, 4}));  // still on the rows "2" and "4"
 
@@ -215,7 +215,7 @@ TEST_F(Editing, AHeadlineInsertedAtLevel7IsExportedAsATableRow)
 
 TEST_F(Editing, DoubleClickEditsTheSelectedRowInTheHeadlineDialog)
 {
-    model().replaceCatalogue(Catalogue({{"Docs", 2, "3KB", "/Docs"}, {"a.txt", PlainEntry, "10Byte", "/Docs/a.txt"}}));
+    model().replaceCatalogue(Catalogue({{"Docs", 2, "3KB", "/Docs"}, {"a.txt", kPlainEntry, "10Byte", "/Docs/a.txt"}}));
     const Catalogue before = model().catalogue();
     select({1});
     const QPoint onRow = list->visualRect(model().index(1, 0)).center();

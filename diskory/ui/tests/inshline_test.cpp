@@ -80,7 +80,7 @@ TEST_F(HeadlineTest, LevelStandsForCodePlusOne)
     QSpinBox* level = child<QSpinBox>("Edit1");
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(level, Qt::Key_Up);
-    EXPECT_EQ(form.entry().StateIndex, PlainEntry);
+    EXPECT_EQ(form.entry().StateIndex, kPlainEntry);
     level->selectAll();
     QTest::keyClicks(level, "9");
     EXPECT_LE(form.level(), 7);
@@ -88,7 +88,7 @@ TEST_F(HeadlineTest, LevelStandsForCodePlusOne)
 
 TEST_F(HeadlineTest, EditingAPlainRowShowsItUnchanged)
 {
-    const CatalogueEntry row{"notes.txt", PlainEntry, "12KB", "/Docs/notes.txt"};
+    const CatalogueEntry row{"notes.txt", kPlainEntry, "12KB", "/Docs/notes.txt"};
     form.prepareEdit(row);
     EXPECT_EQ(child<QSpinBox>("Edit1")->value(), 7);
     EXPECT_EQ(form.entry(), row);

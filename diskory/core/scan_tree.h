@@ -1,0 +1,62 @@
+#pragma once
+// The tree a scan builds while it walks, and what each listed folder keeps for its rows. Private to
+// diskory/core: the walk (scanner.cpp) fills it, the row builder (scan_rows.h) turns it into rows.
+//
+// Nodes are owned by the scan's readers and live until the scan ends; a node points to its parent,
+// never to its children (a listed folder's Listing names the subfolders it lists).
+
+#include <sys/types.h>
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace diskory::detail {
+
+struct DirNode;
+
+// One row of a listed folder, kept compact until the catalogue is built.
+struct RowRecord {
+    std::uint32_t nameOffset;
+    std::uint32_t nameLength;
+    std::int64_t size;      // file rows
+    const DirNode* folder;  // folder rows: the subfolder whose tree sum is the size
+};
+
+// What a listed folder contributes, in its own reading order.
+struct Listing {
+    std::string names;
+    std::vector<RowRecord> rows;
+    std::vector<DirNode*> subfolders;  // those that are listed one level deeper
+};
+
+// A folder of the tree. Name, parent and level are set when it is found and never change; the
+// device is the parent's until the one thread that reads the folder opens it and sets it. The
+// tree sum is complete once `pending` (its own read plus its unfinished subfolders) reaches 0.
+struct DirNode {
+    DirNode(const DirNode* parent_, std::string name_, int level_, dev_t device_)
+        : parent(parent_), name(std::move(name_)), level(level_), device(device_)
+    {
+    }
+
+    const DirNode* parent;
+    std::string name;
+    int level;
+    dev_t device;  // the parent's readers see it only after it is set, through the queue's lock
+    std::atomic<std::int64_t> sum{0};
+    std::atomic<std::int32_t> pending{1};
+    std::atomic<bool> complete{false};
+    std::unique_ptr<Listing> listing;  // set by the one thread that lists the folder
+};
+
+// The path of a node below the start folder, as the file system spells it ("" for the start).
+void relativeBytes(const DirNode& node, std::string& out);
+
+// The path below the start folder as text, ending in "/" ("" for the start).
+[[nodiscard]] QString relativeText(const DirNode& node);
+
+} // namespace diskory::detail

@@ -19,7 +19,7 @@ namespace {
 
 using namespace diskory;
 
-constexpr std::size_t Rows = 1'000'000;
+constexpr std::size_t kRows = 1'000'000;
 
 // Folders as level-3 headlines, each followed by about 50 files, like a files-and-folders scan.
 const Catalogue& bigCatalogue()
@@ -27,9 +27,9 @@ const Catalogue& bigCatalogue()
     static const Catalogue catalogue = [] {
         std::mt19937_64 random(1);
         Catalogue c;
-        c.rows().reserve(Rows);
+        c.rows().reserve(kRows);
         QString folder;
-        for (std::size_t i = 0; i < Rows; ++i) {
+        for (std::size_t i = 0; i < kRows; ++i) {
             if (i % 50 == 0) {
                 folder = QStringLiteral("/Folder %1/sub-%2").arg(random() % 5000).arg(i / 50);
                 c.append({QStringLiteral("sub-%1").arg(i / 50), 2, SizeText(static_cast<std::int64_t>(random() % (1ull << 34))), folder});

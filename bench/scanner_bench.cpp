@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Fanout = 16;
+constexpr int kFanout = 16;
 
 const QString& generatedTree()
 {
@@ -26,9 +26,9 @@ const QString& generatedTree()
     static const QString root = [] {
         const std::string base = QFile::encodeName(dir.path()).toStdString();
         char name[32];
-        for (int a = 0; a < Fanout; ++a)
-            for (int b = 0; b < Fanout; ++b)
-                for (int c = 0; c < Fanout; ++c) {
+        for (int a = 0; a < kFanout; ++a)
+            for (int b = 0; b < kFanout; ++b)
+                for (int c = 0; c < kFanout; ++c) {
                     std::snprintf(name, sizeof name, "/a%02d", a);
                     std::string path = base + name;
                     ::mkdir(path.c_str(), 0755);
@@ -38,7 +38,7 @@ const QString& generatedTree()
                     std::snprintf(name, sizeof name, "/folder %02d", c);
                     path += name;
                     ::mkdir(path.c_str(), 0755);
-                    for (int f = 0; f < Fanout; ++f) {
+                    for (int f = 0; f < kFanout; ++f) {
                         std::snprintf(name, sizeof name, "/file-%02d.dat", f);
                         const int fd = ::open((path + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
                         if (fd >= 0) {

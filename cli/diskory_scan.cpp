@@ -108,12 +108,12 @@ int runScan(const QStringList& arguments)
     if (folder.isEmpty())
         return fail(QStringLiteral("Please enter a folder."));
 
-    const std::optional<int> depth = numberIn(parser.value(depthOption), MinSearchDepth, MaxSearchDepth);
+    const std::optional<int> depth = numberIn(parser.value(depthOption), kMinSearchDepth, kMaxSearchDepth);
     if (!depth)
         return fail(QStringLiteral("Bad depth \"%1\": give a whole number from %2 to %3.")
                         .arg(parser.value(depthOption))
-                        .arg(MinSearchDepth)
-                        .arg(MaxSearchDepth));
+                        .arg(kMinSearchDepth)
+                        .arg(kMaxSearchDepth));
     unsigned threads = 0;
     if (parser.isSet(threadsOption)) {
         const std::optional<int> k = numberIn(parser.value(threadsOption), 1, 64);

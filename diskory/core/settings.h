@@ -36,8 +36,8 @@ struct ColourSet {
     friend bool operator==(const ColourSet&, const ColourSet&) = default;
 };
 
-inline constexpr int MinSearchDepth = 1;
-inline constexpr int MaxSearchDepth = 100;
+inline constexpr int kMinSearchDepth = 1;
+inline constexpr int kMaxSearchDepth = 100;
 
 struct CatalogueSettings {
     // Plain values.

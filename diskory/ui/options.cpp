@@ -184,7 +184,7 @@ void TFormOptions::buildLayout()
     depthLabel->setToolTip(QStringLiteral("The folder searching-depth."));
     // The depth changes only through the arrows: the text is read-only, the arrows are not.
     m_editLevel = makeUpDown(QStringLiteral("EditLevel"), search, QRect(56, 164, 41 + 12, 21),
-                             MinSearchDepth, MaxSearchDepth);
+                             kMinSearchDepth, kMaxSearchDepth);
     m_editLevel->findChild<QLineEdit*>()->setReadOnly(true);
     m_editLevel->setToolTip(QStringLiteral("The folder searching-depth."));
     depthLabel->setBuddy(m_editLevel);

@@ -168,6 +168,12 @@ struct FlowCase {
     int ellipsisY = 0;
 };
 
+// Printed by value, so test names and failure messages name the case instead of its bytes.
+void PrintTo(const FlowCase& fc, std::ostream* os)
+{
+    *os << fc.columns << " columns, " << fc.rows << " rows";
+}
+
 class CoverFlow : public testing::TestWithParam<FlowCase> {};
 
 TEST_P(CoverFlow, RowsFillColumnsThenEllipsis)

@@ -197,7 +197,7 @@ protected:
     FakePrompter* prompter = nullptr;
 };
 
-TEST_F(PrintWindows, PreviewOpensMaximisedWithItsControlsInOrder)
+TEST_F(PrintWindows, PreviewControlsAsDesigned)
 {
     preview.show();
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Prevue"));

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QGuiApplication>
-#include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +15,46 @@
 
 namespace {
 
-void printUsage(std::FILE* to)
+// One subcommand: its name, the lines it adds to the usage text and the function that runs it.
+struct Subcommand {
+    const char* name;
+    int (*run)(const QStringList& arguments);
+    bool needsGui;  // drawing text needs a QGuiApplication; the other commands stay on QtCore
+    const char* usage;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"scan", diskory::cli::runScan, false,
+     "scan DIR [--depth N] [--files] [--cd-name TEXT] [--headline TEXT]\n"
+     "                        [--format dkx|html|txt] [--threads K] [-o FILE]"},
+    {"convert", diskory::cli::runConvert, false, "convert FILE.dkx --format dkx|html|txt [-o FILE]"},
+    {"cover", diskory::cli::runCover, true, "cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf"},
+};
+
+const Subcommand* subcommandNamed(const char* name)
 {
-    std::fputs("Usage: diskory-cli scan DIR [--depth N] [--files] [--cd-name TEXT] [--headline TEXT]\n"
-               "                        [--format dkx|html|txt] [--threads K] [-o FILE]\n"
-               "       diskory-cli convert FILE.dkx --format dkx|html|txt [-o FILE]\n"
-               "       diskory-cli cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf\n"
-               "Each subcommand takes --help.\n",
-               to);
+    for (const Subcommand& subcommand : kSubcommands)
+        if (std::strcmp(subcommand.name, name) == 0)
+            return &subcommand;
+    return nullptr;
+}
+
+void printUsage()
+{
+    const char* lead = "Usage: ";
+    for (const Subcommand& subcommand : kSubcommands) {
+        std::printf("%-7sdiskory-cli %s\n", lead, subcommand.usage);
+        lead = "";
+    }
+    std::fputs("Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
+               "a file named \"-\" is given as \"./-\".\n"
+               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n",
+               stdout);
+}
+
+int usageError(const QString& problem)
+{
+    return diskory::cli::fail(problem + QStringLiteral(" (see diskory-cli --help)"), diskory::cli::kBadUsage);
 }
 
 } // namespace
@@ -31,8 +62,8 @@ void printUsage(std::FILE* to)
 int main(int argc, char** argv)
 {
     const char* command = argc > 1 ? argv[1] : "";
-    // Drawing text needs a QGuiApplication; the other commands stay on QtCore.
-    const bool needsGui = std::strcmp(command, "cover") == 0;
+    const Subcommand* subcommand = subcommandNamed(command);
+    const bool needsGui = subcommand != nullptr && subcommand->needsGui;
     if (needsGui && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Outside a desktop session there is no runtime folder, and the platform plugin warns on every
@@ -46,23 +77,23 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app = needsGui ? std::make_unique<QGuiApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diskory-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(diskory::cli::kVersionLine).section(u' ', 1));
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (std::strcmp(command, "scan") == 0)
-        return diskory::cli::runScan(arguments);
-    if (std::strcmp(command, "convert") == 0)
-        return diskory::cli::runConvert(arguments);
-    if (needsGui)
-        return diskory::cli::runCover(arguments);
+    if (subcommand != nullptr)
+        return subcommand->run(QCoreApplication::arguments());
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
-        printUsage(stdout);
+        printUsage();
         return 0;
     }
     if (std::strcmp(command, "--version") == 0) {
-        std::puts("diskory-cli 1.0.0");
+        std::puts(diskory::cli::kVersionLine);
         return 0;
     }
-    printUsage(stderr);
-    return 2;
+    if (argc < 2)
+        return usageError(QStringLiteral("a command is needed"));
+    const QString given = QString::fromLocal8Bit(command);
+    if (given.startsWith(u'-'))
+        return usageError(
+            QStringLiteral("Unknown option '%1'.").arg(given.mid(given.startsWith(QLatin1String("--")) ? 2 : 1)));
+    return usageError(QStringLiteral("Unknown command '%1'.").arg(given));
 }

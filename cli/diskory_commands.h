@@ -1,13 +1,25 @@
 #pragma once
-// The subcommands of diskory-cli. Each takes the whole argument list (program name first, then the
-// subcommand's name and its own arguments), writes errors to stderr and returns the exit status:
-// 0 done, 1 the work failed, 2 the command line was wrong.
+// The subcommands of diskory-cli and what they share. Each subcommand takes the whole argument
+// list (program name first, then the subcommand's name and its own arguments), writes errors to
+// stderr and returns the exit status: 0 done, 1 the work failed (a file that does not load, a
+// value that is not accepted, a failed write), 2 the command line was wrong (an unknown option, a
+// missing or extra argument).
+//
+// "-" is standard input as an input file and standard output after -o; a file really named "-"
+// is given as "./-".
+
+#include "diskory/files/catalogue_file.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+QT_END_NAMESPACE
 
 namespace diskory::cli {
 
@@ -18,7 +30,13 @@ int runCover(const QStringList& arguments);
 inline constexpr int kFailed = 1;
 inline constexpr int kBadUsage = 2;
 
-// Writes "diskory-cli: message" to stderr and returns status.
+// What --version prints: the version of the window's caption.
+inline constexpr char kVersionLine[] = "diskory-cli 1.0\u00df20";
+
+// The file name that stands for standard input or standard output.
+inline constexpr QLatin1StringView kStandardStream{"-"};
+
+// Writes "diskory-cli: message" to stderr as one line and returns status.
 int fail(const QString& message, int status = kFailed);
 
 // "-o FILE" / "--output FILE".
@@ -30,5 +48,16 @@ int fail(const QString& message, int status = kFailed);
 // subcommand's name.
 [[nodiscard]] std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList& arguments,
                                                  const QString& usage);
+
+// Loads a catalogue file with LoadAll, or from standard input when fileName is "-".
+[[nodiscard]] LoadResult loadInput(const QString& fileName);
+
+// Writes through write to standard output when fileName is "-", else atomically to fileName
+// (saveAtomically). Returns the error text, naming the file and the reason, or nothing.
+[[nodiscard]] std::optional<QString> writeOutput(const QString& fileName,
+                                                 const std::function<bool(QIODevice&)>& write);
+
+// The error text of writeOutput for a reason of the caller's.
+[[nodiscard]] QString outputError(const QString& fileName, const QString& reason);
 
 } // namespace diskory::cli

@@ -3,29 +3,26 @@
 
 #include "diskory_commands.h"
 
-#include "diskory/files/catalogue_file.h"
 #include "diskory/files/formats.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-
+#include <QIODevice>
 
 namespace diskory::cli {
-namespace {
-
-} // namespace
 
 int runConvert(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes a catalogue file (.dkx) as a catalogue file, an HTML page or a text listing."));
-    parser.addPositionalArgument(QStringLiteral("FILE.dkx"), QStringLiteral("The catalogue file to read."));
+    parser.addPositionalArgument(QStringLiteral("FILE.dkx"),
+                                 QStringLiteral("The catalogue file to read; \"-\" reads standard input."));
     const QCommandLineOption formatOption(QStringLiteral("format"),
                                           QStringLiteral("The form to write: dkx, html or txt."),
                                           QStringLiteral("dkx|html|txt"));
     const QCommandLineOption output =
-        outputOption(QStringLiteral("The file to write; standard output without it."), QStringLiteral("FILE"));
+        outputOption(QStringLiteral("The file to write; standard output without it or with \"-\"."),
+                     QStringLiteral("FILE"));
     parser.addOption(formatOption);
     parser.addOption(output);
     if (const std::optional<int> status =
@@ -35,29 +32,26 @@ int runConvert(const QStringList& arguments)
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
         return fail(files.isEmpty() ? QStringLiteral("No catalogue file given.")
-                                    : QStringLiteral("Only one catalogue file can be converted at a time."));
+                                    : QStringLiteral("Only one catalogue file can be converted at a time."),
+                    kBadUsage);
     if (!parser.isSet(formatOption))
-        return fail(QStringLiteral("No format given: use --format dkx, html or txt."));
+        return fail(QStringLiteral("No format given: use --format dkx, html or txt."), kBadUsage);
     const std::optional<FileFormat> format = fileFormatNamed(parser.value(formatOption));
     if (!format)
         return fail(QStringLiteral("Unknown format \"%1\": use dkx, html or txt.").arg(parser.value(formatOption)));
 
     // The whole file is loaded before anything is written, so a refused load writes nothing.
-    LoadResult result = LoadAll(files.front());
+    LoadResult result = loadInput(files.front());
     if (!result)
         return fail(result.error);
     CatalogueSettings settings;
     result.loaded->settings.applyTo(settings);
     const Catalogue& catalogue = result.loaded->catalogue;
 
-    if (parser.isSet(output)) {
-        if (const std::optional<QString> error = saveInFormat(*format, parser.value(output), catalogue, settings))
-            return fail(*error);
-        return 0;
-    }
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !writeInFormat(*format, out, catalogue, settings) || !out.flush())
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+    const QString target = parser.isSet(output) ? parser.value(output) : QString(kStandardStream);
+    if (const std::optional<QString> error = writeOutput(
+            target, [&](QIODevice& device) { return writeInFormat(*format, device, catalogue, settings); }))
+        return fail(*error);
     return 0;
 }
 

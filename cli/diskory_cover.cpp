@@ -1,8 +1,6 @@
 // diskory-cli cover: a catalogue file's cover as a PDF page, drawn by the same code as the preview.
 #include "diskory_commands.h"
 
-#include "diskory/files/atomic_save.h"
-#include "diskory/files/catalogue_file.h"
 #include "diskory/cover/cover_pdf.h"
 #include "diskory/cover/print_font.h"
 
@@ -40,11 +38,13 @@ int runCover(const QStringList& arguments)
                                           QStringLiteral("CD name for the spines and the title, in place "
                                                          "of the one stored in the file."),
                                           QStringLiteral("TEXT"));
-    const QCommandLineOption pdfOption = outputOption(QStringLiteral("The PDF file to write."), QStringLiteral("FILE.pdf"));
+    const QCommandLineOption pdfOption =
+        outputOption(QStringLiteral("The PDF file to write; \"-\" writes standard output."), QStringLiteral("FILE.pdf"));
     parser.addOption(columnsOption);
     parser.addOption(cdNameOption);
     parser.addOption(pdfOption);
-    parser.addPositionalArgument(QStringLiteral("FILE.dkx"), QStringLiteral("The catalogue file."));
+    parser.addPositionalArgument(QStringLiteral("FILE.dkx"),
+                                 QStringLiteral("The catalogue file; \"-\" reads standard input."));
 
     if (const std::optional<int> status =
             parseSubcommand(parser, arguments, QStringLiteral("cover [options] FILE.dkx")))
@@ -57,13 +57,12 @@ int runCover(const QStringList& arguments)
     int columns = kDefaultColumnCount;
     if (!parseColumns(parser.value(columnsOption), columns))
         return fail(QStringLiteral("--columns must be a whole number from 1 to 8, not \"%1\"")
-                        .arg(parser.value(columnsOption)),
-                    kBadUsage);
+                        .arg(parser.value(columnsOption)));
     const QString output = parser.value(pdfOption);
     if (output.isEmpty())
         return fail(QStringLiteral("no output file given (-o FILE.pdf)"), kBadUsage);
 
-    LoadResult result = LoadAll(files.front());
+    LoadResult result = loadInput(files.front());
     if (!result)
         return fail(result.error);
     const LoadedCatalogue& loaded = *result.loaded;
@@ -71,12 +70,12 @@ int runCover(const QStringList& arguments)
     const PrintFonts fonts = DefaultPrintFonts();
 
     bool pageStarted = true;
-    const std::optional<QString> error = saveAtomically(output, [&](QIODevice& device) {
+    const std::optional<QString> error = writeOutput(output, [&](QIODevice& device) {
         pageStarted = WriteCoverPdf(device, loaded.catalogue, cdName, columns, fonts);
         return pageStarted;
     });
     if (error)
-        return fail(pageStarted ? *error : saveError(output, QStringLiteral("The PDF page could not be started")));
+        return fail(pageStarted ? *error : outputError(output, QStringLiteral("The PDF page could not be started")));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QIODevice>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,7 +94,8 @@ int runScan(const QStringList& arguments)
         QStringLiteral("Folders read at once, 1 to 64 (default one per processor); 1 reads them one at a time."),
         QStringLiteral("K"));
     const QCommandLineOption output =
-        outputOption(QStringLiteral("The file to write; standard output without it."), QStringLiteral("FILE"));
+        outputOption(QStringLiteral("The file to write; standard output without it or with \"-\"."),
+                     QStringLiteral("FILE"));
     for (const QCommandLineOption* option :
          {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption, &threadsOption, &output})
         parser.addOption(*option);
@@ -103,7 +105,8 @@ int runScan(const QStringList& arguments)
     const QStringList folders = parser.positionalArguments();
     if (folders.size() != 1)
         return fail(folders.isEmpty() ? QStringLiteral("No folder given.")
-                                      : QStringLiteral("Only one folder can be scanned at a time."));
+                                      : QStringLiteral("Only one folder can be scanned at a time."),
+                    kBadUsage);
     const QString folder = folders.front();
     if (folder.isEmpty())
         return fail(QStringLiteral("Please enter a folder."));
@@ -153,16 +156,10 @@ int runScan(const QStringList& arguments)
     settings.TotalSize = result.TotalSize;
     settings.DirCount = result.DirCount;
 
-    if (parser.isSet(output)) {
-        if (const std::optional<QString> error =
-                saveInFormat(*format, parser.value(output), result.Rows, settings))
-            return fail(*error);
-        return 0;
-    }
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !writeInFormat(*format, out, result.Rows, settings) ||
-        !out.flush())
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+    const QString target = parser.isSet(output) ? parser.value(output) : QString(kStandardStream);
+    if (const std::optional<QString> error = writeOutput(
+            target, [&](QIODevice& device) { return writeInFormat(*format, device, result.Rows, settings); }))
+        return fail(*error);
     return 0;
 }
 

@@ -14,19 +14,41 @@
 
 namespace {
 
+// 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was wrong. With
+// --status, test answers 0 for a prime, 1 for a composite and 2 for any trouble.
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
+constexpr int kBadUsage = 2;
 
-int fail(const std::string& message)
+constexpr char kVersionLine[] = "vardel-cli 1.0.0.1";
+
+// After -o, the name that stands for standard output.
+constexpr char kStandardStream[] = "-";
+
+int fail(const std::string& message, int status)
 {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return kFailed;
+    std::fprintf(stderr, "vardel-cli: %s\n", message.c_str());
+    return status;
 }
 
-int usage(const char* problem)
+int usage(const QString& problem)
 {
-    std::fprintf(stderr, "vardel-cli: %s (see vardel-cli --help)\n", problem);
-    return kUsage;
+    return fail(problem.toStdString() + " (see vardel-cli --help)", kBadUsage);
+}
+
+// A number argument read by the dialog's rule, but refusing what the field would read as
+// 4294967295; the message when it is refused.
+std::optional<std::uint32_t> readNumber(const QString& text, std::string& refusal)
+{
+    const std::string bytes = text.toStdString();
+    const vardel::NumberArgument number = vardel::readNumberArgument(bytes);
+    switch (number.kind) {
+    case vardel::NumberArgument::Kind::Number: return number.value;
+    case vardel::NumberArgument::Kind::NotANumber: refusal = "Please enter a positive integer."; break;
+    case vardel::NumberArgument::Kind::TooLarge:
+        refusal = "\"" + bytes + "\" is too large: the largest number is 4294967295.";
+        break;
+    }
+    return std::nullopt;
 }
 
 // A number argument such as "-5" must reach the number reader, which refuses it with the dialog's
@@ -71,7 +93,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vardel-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -79,57 +101,78 @@ int main(int argc, char** argv)
         "  list N    the results file of every prime below N (standard output, or -o FILE)\n"
         "  count N   the number of primes below N\n"
         "  test X    TRUE when X is prime, otherwise its smallest divisor\n\n"
-        "N and X are read as the dialog's number field reads them, from 2 to 4294967295."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+        "N and X are whole numbers from 2 to 4294967295; blanks around them, a leading + and leading\n"
+        "zeros are allowed.\n\n"
+        "Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was\n"
+        "wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write the results file of list to <file>."),
+                                    QStringLiteral("Write the results file of list to <file>; - is standard output."),
                                     QStringLiteral("file"));
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Sieve and format with <k> threads (default: one per CPU)."),
                                      QStringLiteral("k"));
+    const QCommandLineOption status(QStringLiteral("status"),
+                                    QStringLiteral("test: exit with 0 for a prime, 1 for a composite, 2 for bad input."));
     parser.addOption(output);
     parser.addOption(threads);
+    parser.addOption(status);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count or test"));
     parser.addPositionalArgument(QStringLiteral("number"), QStringLiteral("N or X"));
-    parser.process(numbersAreNotOptions(QCoreApplication::arguments()));
+    if (!parser.parse(numbersAreNotOptions(QCoreApplication::arguments())))
+        return usage(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::puts(kVersionLine);
+        return 0;
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usage("a command is needed");
+        return usage(QStringLiteral("a command is needed"));
     const QString command = positional[0];
     const bool list = command == QLatin1String("list");
-    if (!list && command != QLatin1String("count") && command != QLatin1String("test"))
-        return usage("the command must be list, count or test");
+    const bool test = command == QLatin1String("test");
+    if (!list && !test && command != QLatin1String("count"))
+        return usage(QStringLiteral("the command must be list, count or test"));
     if (positional.size() != 2)
-        return usage("the command takes exactly one number");
+        return usage(QStringLiteral("the command takes exactly one number"));
     if (parser.isSet(output) && !list)
-        return usage("-o applies to list only");
+        return usage(QStringLiteral("-o applies to list only"));
+    if (parser.isSet(status) && !test)
+        return usage(QStringLiteral("--status applies to test only"));
+    const int failed = parser.isSet(status) ? kBadUsage : kFailed;
 
+    std::string refusal;
     unsigned threadCount = 0;
     if (parser.isSet(threads)) {
-        const auto k = vardel::readNumberField(parser.value(threads).toStdString());
+        const std::optional<std::uint32_t> k = readNumber(parser.value(threads), refusal);
         if (!k || *k < 1 || *k > 1024)
-            return fail("--threads takes a whole number from 1 to 1024.");
+            return fail("--threads takes a whole number from 1 to 1024.", failed);
         threadCount = *k;
     }
 
-    const std::optional<std::uint32_t> number = vardel::readNumberField(positional[1].toStdString());
+    const std::optional<std::uint32_t> number = readNumber(positional[1], refusal);
     if (!number)
-        return fail("Please enter a positive integer.");
+        return fail(refusal, failed);
     if (*number < 2)
-        return fail("Please input an integer > 1");
+        return fail("Please input an integer > 1", failed);
 
-    if (command == QLatin1String("test")) {
+    if (test) {
         std::printf("%s\n", vardel::TestNumber(*number).c_str());
-        return 0;
+        const bool prime = vardel::smallestPrimeDivisor(*number) == *number;
+        return parser.isSet(status) && !prime ? kFailed : 0;
     }
 
     vardel::ListingOptions options;
     options.threads = threadCount;
     const vardel::ListingResult result = vardel::listPrimes(*number, {}, options);
     if (result.status != vardel::ListingStatus::Completed)
-        return fail(result.message);
+        return fail(result.message, kFailed);
     if (!list) {
         std::printf("%zu\n", result.primes->count());
         return 0;
@@ -137,11 +180,15 @@ int main(int argc, char** argv)
 
     // The whole store is ready before the first byte goes out, so a failure cannot leave half a list.
     const std::tm now = vardel::localTimeNow();
+    const std::string target = parser.isSet(output) ? parser.value(output).toStdString() : kStandardStream;
     const std::optional<vardel::SaveError> error =
-        parser.isSet(output)
-            ? vardel::saveResultsFile(parser.value(output).toStdString(), *result.primes, *number, now, threadCount)
+        target != kStandardStream
+            ? vardel::saveResultsFile(target, *result.primes, *number, now, threadCount)
             : vardel::writeResults(1, "standard output", *result.primes, *number, now, threadCount);
-    if (error)
-        return fail(error->message);
-    return 0;
+    if (!error)
+        return 0;
+    // The dialog's "Failed to open FILE" leaves the reason out; a shell user gets it.
+    if (error->kind == vardel::SaveError::Kind::Open)
+        return fail(error->message + ": " + error->reason, kFailed);
+    return fail(error->message, kFailed);
 }

@@ -26,7 +26,7 @@ TEST(VardelCli, PrintsOneLinePerCommand)
         {{"count", "2"}, "0\n"},
         {{"count", " +007 "}, "3\n"},
         {{"--threads", "3", "count", "1000000"}, "78498\n"},
-        {{"count", "99999999999"}, "203280221\n"}, // reads as 4294967295
+        {{"count", "4294967295"}, "203280221\n"},
         {{"test", "2"}, "TRUE\n"},
         {{"test", "4294967291"}, "TRUE\n"},
         {{"test", "4294967295"}, "FALSE - Divisible by 3\n"},
@@ -47,15 +47,19 @@ TEST(VardelCli, RefusesBadNumbersWithTheDialogsMessages)
         QStringList arguments;
         const char* err;
     } cases[] = {
-        {{"count", "-5"}, "Please enter a positive integer.\n"},
-        {{"list", "-5", "-o", "x"}, "Please enter a positive integer.\n"},
-        {{"count", "abc"}, "Please enter a positive integer.\n"},
-        {{"count", "1e9"}, "Please enter a positive integer.\n"},
-        {{"test", "12x"}, "Please enter a positive integer.\n"},
-        {{"count", ""}, "Please enter a positive integer.\n"},
-        {{"count", "0"}, "Please input an integer > 1\n"},
-        {{"test", "1"}, "Please input an integer > 1\n"},
-        {{"--threads", "0", "count", "10"}, "--threads takes a whole number from 1 to 1024.\n"},
+        {{"count", "-5"}, "vardel-cli: Please enter a positive integer.\n"},
+        {{"list", "-5", "-o", "x"}, "vardel-cli: Please enter a positive integer.\n"},
+        {{"count", "abc"}, "vardel-cli: Please enter a positive integer.\n"},
+        {{"count", "1e9"}, "vardel-cli: Please enter a positive integer.\n"},
+        {{"test", "12x"}, "vardel-cli: Please enter a positive integer.\n"},
+        {{"count", ""}, "vardel-cli: Please enter a positive integer.\n"},
+        {{"test", "99999999999x"}, "vardel-cli: Please enter a positive integer.\n"},
+        {{"count", "0"}, "vardel-cli: Please input an integer > 1\n"},
+        {{"test", "1"}, "vardel-cli: Please input an integer > 1\n"},
+        // The dialog's field reads these as 4294967295; the command line refuses them.
+        {{"count", "99999999999"}, "vardel-cli: \"99999999999\" is too large: the largest number is 4294967295.\n"},
+        {{"test", "4294967297"}, "vardel-cli: \"4294967297\" is too large: the largest number is 4294967295.\n"},
+        {{"--threads", "0", "count", "10"}, "vardel-cli: --threads takes a whole number from 1 to 1024.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -98,12 +102,12 @@ TEST(VardelCli, AFailedListNamesTheFileAndLeavesNothing)
     ASSERT_TRUE(dir.isValid());
     const ProcessRun full = vardelCli({"list", "1000", "-o", "/dev/full"});
     EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, QByteArray("Disk full while accessing /dev/full.\n"));
+    EXPECT_EQ(full.err, QByteArray("vardel-cli: Disk full while accessing /dev/full.\n"));
 
     const QString missing = dir.filePath(QStringLiteral("none/p.txt"));
     const ProcessRun open = vardelCli({"list", "1000", "-o", missing});
     EXPECT_EQ(open.status, 1);
-    EXPECT_EQ(open.err, ("Failed to open " + missing + "\n").toUtf8());
+    EXPECT_EQ(open.err, ("vardel-cli: Failed to open " + missing + ": No such file or directory\n").toUtf8());
 
     const ProcessRun refused = vardelCli({"list", "1", "-o", dir.filePath(QStringLiteral("p.txt"))});
     EXPECT_EQ(refused.status, 1);

@@ -428,10 +428,15 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
 
 LoadResult LoadAll(const QString& fileName)
 {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(fileName, file.errorString());
+    return loadCatalogueFrom(file, fileName);
+}
+
+LoadResult loadCatalogueFrom(QIODevice& file, const QString& fileName)
+{
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return failure(fileName, file.errorString());
         QByteArray bytes;
         if (!file.isSequential() && file.size() > kMaxFileSize)
             return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize));

@@ -62,6 +62,10 @@ struct [[nodiscard]] LoadResult {
 // there is nothing to apply.
 LoadResult LoadAll(const QString& fileName);
 
+// As LoadAll, from a device already open for reading (standard input, a pipe); fileName is what
+// the error text calls it.
+LoadResult loadCatalogueFrom(QIODevice& device, const QString& fileName);
+
 // The catalogue file's bytes written to device (already open for writing). Returns false when a
 // write failed; device.errorString() says why.
 [[nodiscard]] bool writeCatalogueFile(QIODevice& device, const Catalogue& catalogue,

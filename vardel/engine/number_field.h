@@ -1,7 +1,8 @@
 #pragma once
 
 // How the number field's text becomes the number, shared by the dialog and the command line so the
-// two always agree.
+// two agree on every text the field can hold; the command line refuses what the field would cut
+// or saturate.
 
 #include <cstdint>
 #include <optional>
@@ -14,5 +15,18 @@ namespace vardel {
 // as 4294967295; a text whose value is 0 is refused unless its first character after the blanks is
 // "0", so an empty text is refused; any other character refuses the text. Refused: nullopt.
 [[nodiscard]] std::optional<std::uint32_t> readNumberField(std::string_view text) noexcept;
+
+// A number given on the command line: read by the same rule, except that the whole text counts
+// and a value above 4294967295 is refused as too large instead of read as 4294967295.
+struct NumberArgument {
+    enum class Kind {
+        Number,     // value holds it
+        NotANumber, // refused as readNumberField refuses it
+        TooLarge,   // digits only, above 4294967295
+    };
+    Kind kind = Kind::NotANumber;
+    std::uint32_t value = 0;
+};
+[[nodiscard]] NumberArgument readNumberArgument(std::string_view text) noexcept;
 
 } // namespace vardel

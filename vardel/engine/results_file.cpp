@@ -134,14 +134,15 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error)
 
 SaveError failure(const std::string& name, int error)
 {
+    std::string reason = std::system_category().message(error);
     if (error == ENOSPC || error == EDQUOT)
-        return {SaveError::Kind::DiskFull, "Disk full while accessing " + name + "."};
-    return {SaveError::Kind::Write, "Failed to write " + name + ": " + std::system_category().message(error)};
+        return {SaveError::Kind::DiskFull, "Disk full while accessing " + name + ".", std::move(reason)};
+    return {SaveError::Kind::Write, "Failed to write " + name + ": " + reason, reason};
 }
 
-SaveError openFailure(const std::string& name)
+SaveError openFailure(const std::string& name, int error)
 {
-    return {SaveError::Kind::Open, "Failed to open " + name};
+    return {SaveError::Kind::Open, "Failed to open " + name, std::system_category().message(error)};
 }
 
 // Formats pieces of rows on worker threads and writes them in order on the caller's thread, from
@@ -254,20 +255,20 @@ std::optional<SaveError> saveAtomically(const std::string& path, const PrimeStor
     }
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
-        return openFailure(path);
+        return openFailure(path, EISDIR);
 
     // A device or a pipe cannot be replaced by renaming; it is written where it is.
     if (exists && !S_ISREG(st.st_mode)) {
         const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0)
-            return openFailure(path);
+            return openFailure(path, errno);
         auto result = writeResults(fd, path, primes, number, when, threads);
         if (::close(fd) != 0 && !result && errno != EINTR)
             result = failure(path, errno);
         return result;
     }
     if (exists && ::access(target.c_str(), W_OK) != 0)
-        return openFailure(path);
+        return openFailure(path, errno);
 
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
@@ -287,7 +288,7 @@ std::optional<SaveError> saveAtomically(const std::string& path, const PrimeStor
     if (fd < 0) {
         if (errno == ENOSPC || errno == EDQUOT)
             return failure(path, errno);
-        return openFailure(path);
+        return openFailure(path, errno);
     }
     if (exists) {
         // The umask applied at creation; a replaced file keeps its own mode and, where allowed, owner.

@@ -20,6 +20,7 @@ struct SaveError {
     };
     Kind kind;
     std::string message; // the whole text to show
+    std::string reason;  // the system's reason, also for an Open failure, whose message has none
 };
 
 // The current local time, broken down, for the "Saved on " line.

@@ -46,5 +46,34 @@ TEST(NumberField, ReadsAsTheInputFieldDoes)
     }
 }
 
+TEST(NumberField, CommandLineRefusesWhatTheFieldWouldCutOrSaturate)
+{
+    using Kind = NumberArgument::Kind;
+    const struct {
+        const char* text;
+        Kind kind;
+        std::uint32_t value;
+    } cases[] = {
+        {" +007\t", Kind::Number, 7u},
+        {"0", Kind::Number, 0u},
+        {"4294967295", Kind::Number, 4294967295u},
+        {"00000000000000000000000000000000000641", Kind::Number, 641u},  // the field keeps 31 zeros
+        {"4294967296", Kind::TooLarge, 0u},
+        {" +0099999999999999999999999999999999999 ", Kind::TooLarge, 0u},
+        {"99999999999x", Kind::NotANumber, 0u},
+        {"                              7x", Kind::NotANumber, 0u},  // the field reads 7
+        {"-5", Kind::NotANumber, 0u},
+        {"-99999999999", Kind::NotANumber, 0u},
+        {"+0", Kind::NotANumber, 0u},
+        {"", Kind::NotANumber, 0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        const NumberArgument number = readNumberArgument(c.text);
+        EXPECT_EQ(number.kind, c.kind);
+        EXPECT_EQ(number.value, c.value);
+    }
+}
+
 } // namespace
 } // namespace vardel

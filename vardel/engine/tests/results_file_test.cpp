@@ -165,10 +165,12 @@ TEST_F(ResultsFile, FailuresNameTheFileAndTheReason)
     ASSERT_TRUE(open);
     EXPECT_EQ(open->kind, SaveError::Kind::Open);
     EXPECT_EQ(open->message, "Failed to open " + missing);
+    EXPECT_EQ(open->reason, "No such file or directory");
 
     auto folder = saveResultsFile(m_dir.string(), *store, 1000, when);
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->kind, SaveError::Kind::Open);
+    EXPECT_EQ(folder->reason, "Is a directory");
 
     // A device is written in place, never replaced.
     EXPECT_FALSE(saveResultsFile("/dev/null", *store, 1000, when));

@@ -32,7 +32,7 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
         return fail(QStringLiteral("%1 (see diskory-cli %2 --help)")
                         .arg(parser.errorText(), arguments.value(1)),
                     kBadUsage);
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         QString help = parser.helpText();
         help.replace(0, help.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: diskory-cli ") + usage);
         std::fputs(qUtf8Printable(help), stdout);

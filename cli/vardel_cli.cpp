@@ -122,8 +122,10 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("number"), QStringLiteral("N or X"));
     if (!parser.parse(numbersAreNotOptions(QCoreApplication::arguments())))
         return usage(parser.errorText());
-    if (parser.isSet(help)) {
-        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: vardel-cli [options] command number"));
+        std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }
     if (parser.isSet(version)) {

@@ -79,6 +79,9 @@ TMainWindow::~TMainWindow()
 {
     // The worker must not outlive the settings and the model it was started from.
     m_scan->abandon();
+    // A caption editor still open commits its text while the window's base class closes it;
+    // by then this class is gone, so the model no longer reaches it.
+    disconnect(m_model, nullptr, this, nullptr);
 }
 
 void TMainWindow::FormCreate()

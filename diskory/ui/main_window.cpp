@@ -2,15 +2,14 @@
 
 #include "diskory/ui/catalogue_model.h"
 #include "diskory/ui/icons.h"
+#include "diskory/ui/status_panel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -70,13 +69,6 @@ TMainWindow::TMainWindow(QWidget* parent, std::unique_ptr<Prompter> prompter, Sc
     buildStatusBar();
     bindListEvents();
 
-    // F1 opens the help wherever the focus is in the window.
-    auto* help = new QAction(this);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    connect(help, &QAction::triggered, this, &TMainWindow::BtnHelp1Click);
-    addAction(help);
-
     connect(m_scan, &ScanRunner::progress, this, &TMainWindow::scanProgress);
     connect(m_scan, &ScanRunner::finished, this, &TMainWindow::scanDone);
 
@@ -87,6 +79,9 @@ TMainWindow::~TMainWindow()
 {
     // The worker must not outlive the settings and the model it was started from.
     m_scan->abandon();
+    // A caption editor still open commits its text while the window's base class closes it;
+    // by then this class is gone, so the model no longer reaches it.
+    disconnect(m_model, nullptr, this, nullptr);
 }
 
 void TMainWindow::FormCreate()
@@ -116,9 +111,8 @@ QString TMainWindow::panelText(int panel) const
 
 void TMainWindow::setStatusText(const QString& text)
 {
+    // The panel keeps its width: a long message is elided there and shows whole on hover.
     m_panels[0]->setText(text);
-    // The panel keeps its width, so a long message may be cut; the whole of it shows on hover.
-    m_panels[0]->setToolTip(text);
 }
 
 void TMainWindow::setHint(const QString& hint)

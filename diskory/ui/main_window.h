@@ -15,6 +15,7 @@
 #include "diskory/ui/prompter.h"
 #include "diskory/ui/scan_runner.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
 
@@ -23,7 +24,7 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
-class QLabel;
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -34,6 +35,7 @@ QT_END_NAMESPACE
 namespace diskory {
 
 class CatalogueModel;
+class StatusPanel;
 class TFormInfo;
 class TFormOptions;
 class TFormHeadline;
@@ -136,6 +138,7 @@ private:
     void setScanRunning(bool running);
     void applyOuterSizes();
     void resizeColumns();
+    void syncKey(QObject* button);
     void showFileError(const QString& text);
 
     // First, so they are set before the members below make children (which sends events).
@@ -177,7 +180,12 @@ private:
     QPushButton* Button1 = nullptr;
     QTreeView* ListView1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    std::array<QLabel*, 3> m_panels{};
+    std::array<StatusPanel*, 3> m_panels{};
+
+    // The window's keys of the bar's commands, by button; each is enabled when its button is.
+    // Esc (stop) is apart: it acts only while a scan runs, and otherwise is left to the controls.
+    QHash<QObject*, QAction*> m_buttonKeys;
+    QAction* m_stopKey = nullptr;
 };
 
 } // namespace diskory

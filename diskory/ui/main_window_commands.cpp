@@ -8,13 +8,14 @@
 #include "diskory/print/printprev.h"
 #include "diskory/ui/catalogue_model.h"
 #include "diskory/ui/info.h"
+#include "diskory/ui/status_panel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -83,6 +84,7 @@ void TMainWindow::setScanRunning(bool running)
     for (QWidget* control : std::initializer_list<QWidget*>{
              SBtnStart1, SBtnOpen1, SBtnSave1, SBtnPreview1, SBtnPrint1, SBtnInsert1, SBtnDelete1})
         control->setEnabled(!running);
+    m_stopKey->setEnabled(running);
     m_model->setLocked(running);
     ListView1->header()->setSectionsClickable(!running);
     if (running)

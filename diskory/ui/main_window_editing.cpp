@@ -48,6 +48,10 @@ void TMainWindow::bindListEvents()
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TMainWindow::ListView1ColumnClick);
+    // An inserted row, a row edited in the dialog and a caption renamed in place get their
+    // columns fitted to the contents again, as a scan or a load does.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TMainWindow::resizeColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &TMainWindow::resizeColumns);
 
     m_clickEdit = new QTimer(this);
     m_clickEdit->setSingleShot(true);
@@ -132,6 +136,11 @@ bool TMainWindow::ListView1KeyDown(int key)
         if (const std::vector<int> rows = selectedRows(); !rows.empty() && !scanRunning())
             ListView1->edit(m_model->index(rows.front(), CatalogueModel::NameColumn));
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The double click's command, from the keyboard.
+        ListView1DblClick();
+        return true;
     default:
         return false;
     }
@@ -174,6 +183,8 @@ void TMainWindow::BtnOptionClick()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::EnabledChange)
+        syncKey(watched);
     if (ListView1 == nullptr)
         return QMainWindow::eventFilter(watched, event);
 

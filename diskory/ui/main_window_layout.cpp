@@ -4,9 +4,10 @@
 
 #include "diskory/ui/catalogue_model.h"
 #include "diskory/ui/icons.h"
+#include "diskory/ui/status_panel.h"
 
+#include <QAction>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -42,7 +43,15 @@ struct BarButton {
     const char* icon;
     const char* hint;
     void (TMainWindow::*command)();
+    // The window's key for the command, in QKeySequence's portable form; nullptr for none.
+    const char* key;
 };
+
+// The hint with the command's key after it, as the button's tooltip shows it.
+QString withKey(const QString& hint, const QString& key)
+{
+    return key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, key);
+}
 
 constexpr int kButtonTop = 3;
 constexpr int kButtonSize = 30;
@@ -55,18 +64,18 @@ void TMainWindow::buildButtonBar(QWidget* bar)
     // Left edges in pixels: the wider gaps after Stop, Save, Insert, Options and Help make the six
     // groups scan, files, editing, output and options, information, and Exit.
     static constexpr BarButton kBarButtons[] = {
-        {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick},
-        {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", "Stop the process.", &TMainWindow::BtnStop1Click},
-        {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", "Load a diskory-file.", &TMainWindow::BtnLoadClick},
-        {&TMainWindow::SBtnSave1, "SBtnSave1", 112, "save", "Save the result.", &TMainWindow::BtnSaveClick},
-        {&TMainWindow::SBtnDelete1, "SBtnDelete1", 152, "delete", "Delete items from the list.", &TMainWindow::BtnDeleteClick},
-        {&TMainWindow::SBtnInsert1, "SBtnInsert1", 184, "insert", "Insert an item to the list.", &TMainWindow::BtnInsertClick},
-        {&TMainWindow::SBtnPrint1, "SBtnPrint1", 224, "print", "Prints a cd-cover.", &TMainWindow::BtnPrintClick},
-        {&TMainWindow::SBtnPreview1, "SBtnPreview1", 256, "preview", "Preview (html).", &TMainWindow::BtnPreviewClick},
-        {&TMainWindow::SBtnOptions1, "SBtnOptions1", 288, "options", "Options.", &TMainWindow::BtnOptionClick},
-        {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", "About this programm.", &TMainWindow::BtnInfoClick},
-        {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", "Help.", &TMainWindow::BtnHelp1Click},
-        {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", "Exit.", &TMainWindow::BtnExitClick},
+        {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick, nullptr},
+        {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", "Stop the process.", &TMainWindow::BtnStop1Click, "Esc"},
+        {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", "Load a diskory-file.", &TMainWindow::BtnLoadClick, "Ctrl+O"},
+        {&TMainWindow::SBtnSave1, "SBtnSave1", 112, "save", "Save the result.", &TMainWindow::BtnSaveClick, "Ctrl+S"},
+        {&TMainWindow::SBtnDelete1, "SBtnDelete1", 152, "delete", "Delete items from the list.", &TMainWindow::BtnDeleteClick, nullptr},
+        {&TMainWindow::SBtnInsert1, "SBtnInsert1", 184, "insert", "Insert an item to the list.", &TMainWindow::BtnInsertClick, nullptr},
+        {&TMainWindow::SBtnPrint1, "SBtnPrint1", 224, "print", "Prints a cd-cover.", &TMainWindow::BtnPrintClick, "Ctrl+P"},
+        {&TMainWindow::SBtnPreview1, "SBtnPreview1", 256, "preview", "Preview (html).", &TMainWindow::BtnPreviewClick, nullptr},
+        {&TMainWindow::SBtnOptions1, "SBtnOptions1", 288, "options", "Options.", &TMainWindow::BtnOptionClick, "Ctrl+,"},
+        {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", "About this programm.", &TMainWindow::BtnInfoClick, nullptr},
+        {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", "Help.", &TMainWindow::BtnHelp1Click, "F1"},
+        {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", "Exit.", &TMainWindow::BtnExitClick, "Ctrl+Q"},
     };
     for (const BarButton& entry : kBarButtons) {
         auto* button = new QToolButton(bar);
@@ -77,13 +86,43 @@ void TMainWindow::buildButtonBar(QWidget* bar)
         button->setIcon(namedIcon(QLatin1String(entry.icon)));
         button->setIconSize(QSize(kPictureSize, kPictureSize));
         const QString hint = QString::fromUtf8(entry.hint);
-        button->setToolTip(hint);
-        button->setStatusTip(hint);
+        button->setStatusTip(hint);  // the hint panel shows the hint alone
         button->setAccessibleName(hint);
         // A double click arrives as two clicks, so it runs the command twice.
         connect(button, &QToolButton::clicked, this, entry.command);
         this->*entry.member = button;
+
+        QString keyText;
+        if (entry.key != nullptr) {
+            // The key works wherever the focus is in the window, but not behind a modal dialog.
+            auto* key = new QAction(this);
+            key->setShortcut(QKeySequence(QLatin1String(entry.key), QKeySequence::PortableText));
+            key->setShortcutContext(Qt::WindowShortcut);
+            connect(key, &QAction::triggered, this, entry.command);
+            addAction(key);
+            keyText = key->shortcut().toString(QKeySequence::NativeText);
+            if (button == SBtnStop1) {
+                key->setEnabled(false);  // until a scan runs
+                m_stopKey = key;
+            } else {
+                m_buttonKeys.insert(button, key);
+                button->installEventFilter(this);  // follows the button's enabled state
+            }
+        }
+        button->setToolTip(withKey(hint, keyText));
     }
+    // Start has no key of the window: Return starts a scan from the path field only (elsewhere
+    // Return belongs to the list).
+    SBtnStart1->setToolTip(withKey(SBtnStart1->statusTip(), QStringLiteral("Return in the path field")));
+    // The list's own keys, which act only when the list has the focus.
+    for (auto [button, listKey] : {std::pair{SBtnDelete1, Qt::Key_Delete}, std::pair{SBtnInsert1, Qt::Key_Insert}})
+        button->setToolTip(withKey(button->statusTip(), QKeySequence(listKey).toString(QKeySequence::NativeText)));
+}
+
+void TMainWindow::syncKey(QObject* button)
+{
+    if (QAction* key = m_buttonKeys.value(button))
+        key->setEnabled(static_cast<QWidget*>(button)->isEnabled());
 }
 
 QWidget* TMainWindow::buildPathStrip(QWidget* parent)
@@ -100,6 +139,11 @@ QWidget* TMainWindow::buildPathStrip(QWidget* parent)
     EditPath->setStatusTip(pathHint);
     connect(EditPath, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_settings.ScanPath = text; });
+    // Return (or Enter) in the path field starts the scan, as Start does, when Start is enabled.
+    connect(EditPath, &QLineEdit::returnPressed, this, [this] {
+        if (SBtnStart1->isEnabled())
+            BtnRunClick();
+    });
 
     Button1 = new QPushButton(QStringLiteral("..."), strip);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -159,14 +203,14 @@ void TMainWindow::buildStatusBar()
         QStringLiteral("Move the mouse over a button to get a short help.")};
     const std::array<int, 3> widths = {160, 35, 0};
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto* panel = new QLabel(initial[i], StatusBar1);
+        auto* panel = new StatusPanel(initial[i], StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setContentsMargins(2, 0, 2, 0);
         if (widths[i] > 0) {
             panel->setFixedWidth(widths[i]);
             StatusBar1->addWidget(panel);
         } else {
-            panel->setMinimumWidth(1);  // a long hint is cut, never widens the window
+            panel->setMinimumWidth(1);  // a long hint is elided, never widens the window
             StatusBar1->addWidget(panel, 1);
         }
         m_panels[i] = panel;

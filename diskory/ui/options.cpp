@@ -169,9 +169,11 @@ void TFormOptions::buildLayout()
                        QRect(112, 16, 73, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnChgBG2Click);
 
-    connect(makeButton(QStringLiteral("&Default"), QStringLiteral("BtnResetAll"), this,
-                       QRect(208, 264, 73, 25)),
-            &QPushButton::clicked, this, &TFormOptions::BtnResetAllClick);
+    QPushButton* resetAll = makeButton(QStringLiteral("&Default"), QStringLiteral("BtnResetAll"), this,
+                                       QRect(208, 264, 73, 25));
+    // Alt+D belongs to "only &Directories": on screen the button's mnemonic is its f.
+    resetAll->setText(QStringLiteral("De&fault"));
+    connect(resetAll, &QPushButton::clicked, this, &TFormOptions::BtnResetAllClick);
 
     QGroupBox* search = makeGroup(QStringLiteral("Search-Options"), this, QRect(296, 8, 121, 233));
     auto* wildcardLabel = new QLabel(QStringLiteral("Wildcard:"), search);
@@ -280,6 +282,8 @@ int TFormOptions::openModal()
 {
     showSettings();
     showColours(m_settings.Colours);
+    // Each opening starts on the first field, not on the button that closed it last time.
+    m_editHeadLine->setFocus();
     const int result = exec();
     if (result == kResultOk)
         m_settings.Colours = m_samples;

@@ -76,6 +76,23 @@ T* child(QWidget* parent, const char* name)
     return widget;
 }
 
+// Runs action and counts the modal dialogs it opened, closing each at once.
+int modalsOpenedBy(const std::function<void()>& action)
+{
+    int opened = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++opened;
+            modal->reject();
+        }
+    });
+    watcher.start(1);
+    action();
+    QTest::qWait(50);
+    return opened;
+}
+
 void clickButton(QWidget* dialog, const char* name)
 {
     QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
@@ -251,6 +268,97 @@ TEST_F(Editing, DoubleClickEditsTheSelectedRowInTheHeadlineDialog)
     EXPECT_EQ(model().catalogue()[1], (CatalogueEntry{"b.txt", 1, "any text", "/B"}));
     EXPECT_EQ(main->panelText(0), "Ok");
     EXPECT_FALSE(captionEditorOpen());
+}
+
+TEST_F(Editing, ReturnAndEnterInTheListEditTheSelectedRow)
+{
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(k);
+        model().replaceCatalogue(numbered(5));
+        select({2, 4});
+        whenModal([](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Insert or Edit Headline");
+            EXPECT_EQ(child<QLineEdit>(dialog, "Edit")->text(), "3");  // the first selected row
+            child<QLineEdit>(dialog, "Edit")->setText("three");
+            clickButton(dialog, "BtnOk");
+        });
+        key(k);
+        EXPECT_EQ(captions(model()), "1,2,three,4,5");
+    }
+    // Without a selected row no dialog opens.
+    list->selectionModel()->clearSelection();
+    EXPECT_EQ(modalsOpenedBy([&] { key(Qt::Key_Return); }), 0);
+}
+
+TEST_F(Editing, ReturnWhileACaptionIsEditedOnlyConfirmsTheEdit)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    select({1});
+    key(Qt::Key_F2);
+    ASSERT_TRUE(captionEditorOpen());
+    QLineEdit* editor = captionEditor();
+    editor->selectAll();
+    QTest::keyClicks(editor, "renamed");
+    EXPECT_EQ(modalsOpenedBy([&] { QTest::keyClick(editor, Qt::Key_Return); }), 0);
+    EXPECT_FALSE(captionEditorOpen());
+    EXPECT_EQ(captions(model()), "1,renamed,3,4,5");
+
+    // Sent to the list itself while the edit box is open, Return and Enter change nothing either.
+    key(Qt::Key_F2);
+    ASSERT_TRUE(captionEditorOpen());
+    EXPECT_EQ(modalsOpenedBy([&] {
+                  for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+                      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+                      QApplication::sendEvent(list, &press);
+                  }
+              }),
+              0);
+    EXPECT_TRUE(captionEditorOpen());
+    EXPECT_EQ(captions(model()), "1,renamed,3,4,5");
+}
+
+TEST_F(Editing, ColumnsFitTheirContentsAfterAnInsertAnEditAndARename)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    QHeaderView* header = list->header();
+    // Wide enough for a row's whole text: its icon (the Name column), its text and a margin.
+    const auto fits = [&](int column, const QString& text) {
+        const int icon = column == CatalogueModel::NameColumn ? list->iconSize().width() : 0;
+        return header->sectionSize(column) >= icon + list->fontMetrics().horizontalAdvance(text);
+    };
+    const QString caption = "A headline far wider than any caption of the list so far";
+    const QString size = "a size text typed by hand, longer than the column";
+    const QString path = "/a/path/typed/by/hand/that/is/much/longer/than/the/column";
+    select({1});
+    whenModal([&](QWidget* dialog) {
+        child<QLineEdit>(dialog, "Edit")->setText(caption);
+        clickButton(dialog, "BtnOk");
+    });
+    main->BtnInsertClick();
+    ASSERT_EQ(model().catalogue()[1].Caption, caption);
+    EXPECT_TRUE(fits(CatalogueModel::NameColumn, caption)) << header->sectionSize(0);
+
+    select({3});
+    whenModal([&](QWidget* dialog) {
+        child<QLineEdit>(dialog, "Edit2")->setText(size);
+        child<QLineEdit>(dialog, "Edit3")->setText(path);
+        clickButton(dialog, "BtnOk");
+    });
+    main->ListView1DblClick();
+    EXPECT_TRUE(fits(CatalogueModel::SizeColumn, size)) << header->sectionSize(1);
+    EXPECT_TRUE(fits(CatalogueModel::PathColumn, path)) << header->sectionSize(2);
+
+    const QString renamed = caption + ", renamed to something longer still";
+    select({4});
+    key(Qt::Key_F2);
+    ASSERT_TRUE(captionEditorOpen());
+    captionEditor()->setText(renamed);
+    QTest::keyClick(captionEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model().catalogue()[4].Caption, renamed);
+    EXPECT_TRUE(fits(CatalogueModel::NameColumn, renamed)) << header->sectionSize(0);
 }
 
 TEST_F(Editing, DeleteRemovesEverySelectedRowTheButtonSaysSo)

@@ -10,9 +10,11 @@
 #include "diskory/ui/inshline.h"
 #include "diskory/ui/options.h"
 #include "diskory/ui/startup.h"
+#include "diskory/ui/status_panel.h"
 #include "fakes.h"
 #include "qt_printers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -176,7 +179,7 @@ TEST(MainWindow, ButtonBarHasTwelveFlatButtonsInSixGroups)
         EXPECT_EQ(button->iconSize(), QSize(23, 23));
         EXPECT_TRUE(button->autoRaise());
         EXPECT_FALSE(button->icon().isNull());
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(e.tip));
+        EXPECT_TRUE(button->toolTip().startsWith(QString::fromUtf8(e.tip)));  // and the key, if any
         EXPECT_EQ(button->statusTip(), QString::fromUtf8(e.tip));
         EXPECT_TRUE(button->isEnabled());
         if (previousRight >= 0 && e.left - previousRight > 2)
@@ -242,6 +245,62 @@ TEST(MainWindow, StatusPanelsStartWithTheirTextsAndWidths)
     const int before = panel(2)->width();
     main.resize(main.width() + 100, main.height());
     EXPECT_EQ(panel(2)->width(), before + 100);
+}
+
+TEST(MainWindow, ATextWiderThanItsPanelIsElidedNeverCutThroughALetter)
+{
+    Window w;
+    TMainWindow& main = *w.main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const auto panel = [&](int i) {
+        return fakes::statusBar1(main)->findChild<StatusPanel*>(QStringLiteral("StatusPanel%1").arg(i));
+    };
+    // Whether any of the panel's text is drawn in the last pixel column of its text area.
+    const auto inkAtTheRightEdge = [](StatusPanel* p) {
+        const QString text = p->text();
+        p->setText(QString());
+        const QImage blank = p->grab().toImage();
+        p->setText(text);
+        const QImage drawn = p->grab().toImage();
+        const int x = p->contentsRect().right();
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixel(x, y) != blank.pixel(x, y))
+                return true;
+        return false;
+    };
+    const QString wide = QStringLiteral("Saved as WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.htm");
+    main.setStatusText(wide);
+    StatusPanel* status = panel(0);
+    EXPECT_EQ(status->width(), 160);
+    const QString shown = status->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(wide.startsWith(shown.chopped(1)));
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    EXPECT_FALSE(inkAtTheRightEdge(status));
+    // The whole text stays the panel's text, its tooltip and its accessible name.
+    EXPECT_EQ(main.panelText(0), wide);
+    EXPECT_EQ(status->toolTip(), wide);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), wide);
+
+    // A text that fits is drawn whole; a text that looks like markup is drawn as typed.
+    main.setStatusText(QStringLiteral("<b>Ok</b>"));
+    EXPECT_EQ(status->shownText(), QStringLiteral("<b>Ok</b>"));
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+
+    // The hint panel elides as well when the window is narrow.
+    main.resize(500, main.height());
+    QCoreApplication::processEvents();
+    QString longHint;
+    for (int i = 0; i < 8; ++i)
+        longHint += QStringLiteral("Move the mouse over a button. ");
+    QStatusTipEvent tip(longHint);
+    QCoreApplication::sendEvent(&main, &tip);
+    EXPECT_EQ(main.panelText(2), longHint);
+    EXPECT_TRUE(panel(2)->shownText().endsWith(QChar(0x2026)));
+    EXPECT_FALSE(inkAtTheRightEdge(panel(2)));
 }
 
 TEST(MainWindow, HintPanelFollowsTheWidgetUnderTheMouse)

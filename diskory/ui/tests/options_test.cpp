@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -91,7 +92,8 @@ TEST_F(OptionsTest, LayoutTextsAndTips)
     EXPECT_EQ(child<QCheckBox>("CheckBox1")->text(), "only &Directories");
     EXPECT_EQ(child<QLineEdit>("Edit2")->text(), "*.*");
     EXPECT_FALSE(child<QLineEdit>("Edit2")->isEnabled());
-    EXPECT_EQ(child<QPushButton>("BtnResetAll")->text(), "&Default");
+    // Shown with its mnemonic on the f: Alt+D is "only &Directories"'s.
+    EXPECT_EQ(child<QPushButton>("BtnResetAll")->text(), "De&fault");
     EXPECT_EQ(child<QPushButton>("BtnOk")->text(), "&Ok");
     EXPECT_EQ(child<QPushButton>("BtnCancel")->text(), "&Cancel");
     EXPECT_EQ(child<QPushButton>("BtnChgBG2")->geometry(), QRect(112, 16, 73, 25));
@@ -128,6 +130,53 @@ TEST_F(OptionsTest, LayoutTextsAndTips)
         EXPECT_EQ(child<QLabel>(name)->text(), "Text");
         EXPECT_TRUE(child<QLabel>(name)->font().bold());
     }
+}
+
+TEST_F(OptionsTest, OpensOnTheFirstFieldEveryTime)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        openAndThen([&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>("EditHeadLine"));
+            // Closed from its button, which takes the focus as it is clicked.
+            child<QPushButton>("BtnOk")->setFocus();
+            click("BtnOk");
+        });
+    }
+}
+
+TEST_F(OptionsTest, EveryAltKeyBelongsToOneControl)
+{
+    QStringList claimed;
+    const auto claim = [&](const QString& text) {
+        for (qsizetype at = text.indexOf('&'); at >= 0 && at + 1 < text.size(); at = text.indexOf('&', at + 2))
+            if (text[at + 1] != '&')
+                claimed << text.mid(at + 1, 1).toLower();
+    };
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        claim(button->text());
+    for (QLabel* label : form.findChildren<QLabel*>())
+        claim(label->text());
+    for (QGroupBox* group : form.findChildren<QGroupBox*>())
+        claim(group->title());
+    EXPECT_EQ(claimed.size(), QSet<QString>(claimed.begin(), claimed.end()).size()) << claimed.join(' ').toStdString();
+
+    // Alt+F resets the samples and Alt+D toggles the check box.
+    EXPECT_EQ(openAndThen([&] {
+                  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                  QCheckBox* onlyDirectories = child<QCheckBox>("CheckBox1");
+                  form.showColours(ColourSet{.DocTextColor = rgb(1, 1, 1)});
+                  // A mnemonic presses its button as a click shown on screen: it acts after a moment.
+                  QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return form.sampleColours() == ColourSet{}; }));
+                  QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return !onlyDirectories->isChecked(); }));
+                  QTest::qWait(50);
+                  EXPECT_EQ(form.sampleColours(), ColourSet{});  // Alt+D pressed nothing else
+                  click("BtnOk");
+              }),
+              TFormOptions::kResultOk);
 }
 
 TEST_F(OptionsTest, ArrowsStopAtTheEndsOfTheirRanges)
@@ -171,6 +220,7 @@ TEST_F(OptionsTest, ControlsTakeEffectAtOnceAndStayOnCancel)
         cd->selectAll();
         QTest::keyClicks(cd, "Backup 7");
         EXPECT_EQ(settings.CDName, "Backup 7");  // an export while the dialog is open sees it
+        QTest::keyClick(child<QLineEdit>("EditHeadLine"), Qt::Key_End);  // it opens all selected
         QTest::keyClicks(child<QLineEdit>("EditHeadLine"), "disc");
         QTest::mouseClick(child<QCheckBox>("CheckBox1"), Qt::LeftButton);
         click("BtnCancel");

@@ -13,8 +13,10 @@
 // moment is left alone: `nohup` and a background job's ignored SIGINT keep working, and a program
 // that handles a signal itself keeps doing so.
 //
-// SIGKILL cannot be caught: a save ended by it leaves its temporary file behind. So does a signal
-// that arrives in the few instructions between the file's creation and its registration.
+// SIGKILL cannot be caught: a save ended by it leaves its temporary file behind. A save that
+// registers a name before it makes the file under it (with O_EXCL, so that the name is its own)
+// leaves no moment uncovered; one that can register only after the file exists (forOpenFile) leaves
+// the few instructions in between.
 //
 // Standard C++ and POSIX only.
 

@@ -1,6 +1,6 @@
 // A save ended by SIGTERM, SIGINT or SIGHUP leaves nothing in the target's folder, and the program
 // ends by that signal. Each program is started as a shell would start it, caught while its save is
-// under way, and sent the signal.
+// under way (its temporary file is there, or it has a file open there), and sent the signal.
 
 #include <gtest/gtest.h>
 
@@ -120,6 +120,13 @@ protected:
 TEST_P(InterruptedSave, VardelCliList)
 {
     expectEndedBySignalLeavingNothing({VARDEL_CLI, "list", "4294967295", "-o", (m_root / "out" / "F").string()});
+}
+
+// The vardel dialog on the offscreen platform, saving the same file through its Save command on
+// its helper thread (see vardel/ui/tests/save_probe.cpp).
+TEST_P(InterruptedSave, VardelDialogSave)
+{
+    expectEndedBySignalLeavingNothing({VARDEL_SAVE_PROBE, (m_root / "out" / "primes.txt").string()});
 }
 
 // A catalogue of 400,000 rows written as an HTML page of about 40 MB.

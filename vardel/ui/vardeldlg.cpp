@@ -294,7 +294,7 @@ void CVardelDlg::OnSelchangeResults()
 
 void CVardelDlg::OnAbout()
 {
-    m_prompter->message(this, QMessageBox::Information, aboutText());
+    m_prompter->about(this, aboutText());
 }
 
 void CVardelDlg::OnSave()

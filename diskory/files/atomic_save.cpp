@@ -1,5 +1,7 @@
 #include "diskory/files/atomic_save.h"
 
+#include "common/interrupt_cleanup.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -47,6 +49,9 @@ std::optional<QString> saveAtomically(const QString& fileName, const std::functi
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return saveError(fileName, file.errorString());
+    // Where the temporary file has a name (no O_TMPFILE on this file system), SIGTERM, SIGINT and
+    // SIGHUP remove it; an unnamed one vanishes with the process anyway.
+    const auto removeOnInterrupt = common::RemoveOnInterrupt::forOpenFile(file.handle());
     if (!write(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -3,6 +3,8 @@
 #include "diskory/files/atomic_save.h"
 #include "diskory/files/html_page.h"
 
+#include "common/interrupt_cleanup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -103,6 +105,8 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
     if (fd < 0)
         return fail(result.fileName, systemReason(errno));
     const FileDescriptor page(fd);
+    // SIGTERM, SIGINT and SIGHUP remove the unfinished page before the program ends.
+    const auto removeOnInterrupt = common::RemoveOnInterrupt::forOpenFile(fd);
 
     QFile file;
     bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&

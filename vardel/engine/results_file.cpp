@@ -259,7 +259,7 @@ std::optional<SaveError> writeWatched(int fd, const std::string& name, const Pri
         if (!writeAll(fd, heading.data(), heading.size(), error))
             return failure(name, error);
         if (const int e = writer->run(fd, watch); e == kStopped)
-            return SaveError{SaveError::Kind::Cancelled, {}};
+            return SaveError{SaveError::Kind::Cancelled, {}, {}};
         else if (e != 0)
             return failure(name, e);
         return std::nullopt;
@@ -387,11 +387,11 @@ std::optional<SaveError> ResultsFileSave::write(const PrimeStore& primes, std::u
         // Whoever moves the state away from kOpen removes the temporary file: here, or cancel().
         if (m_state.compare_exchange_strong(open, kFailed))
             removeTemporary();
-        return open == kCancelled ? SaveError{SaveError::Kind::Cancelled, {}} : *result;
+        return open == kCancelled ? SaveError{SaveError::Kind::Cancelled, {}, {}} : *result;
     }
     // From here on the target is replaced; a cancel that comes now is too late.
     if (!m_state.compare_exchange_strong(open, kCommitting))
-        return SaveError{SaveError::Kind::Cancelled, {}};
+        return SaveError{SaveError::Kind::Cancelled, {}, {}};
     if (m_temp.empty()) {
         // Written in place: there is nothing to rename.
         m_state.store(kDone);

@@ -100,7 +100,7 @@ bool ResultsSaver::cancel()
     m_progressTimer.stop();
     m_ending.push_back(std::move(m_current));
     m_current.reset();
-    emit finished(SaveError{SaveError::Kind::Cancelled, {}});
+    emit finished(SaveError{SaveError::Kind::Cancelled, {}, {}});
     return true;
 }
 

@@ -66,6 +66,9 @@ void LineWriter::htmlText(QStringView text)
         case u'<': entity = "&lt;"; break;
         case u'>': entity = "&gt;"; break;
         case u'"': entity = "&quot;"; break;
+        case u'\r':
+        case u'\n':
+        case u'\x1a': entity = " "; break;
         default: continue;
         }
         appendEncoded(text.sliced(runStart, i - runStart));

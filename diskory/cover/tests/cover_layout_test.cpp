@@ -415,8 +415,35 @@ TEST(PrintFonts, DefaultsAndCaptions)
     EXPECT_STREQ(kPrintFontCaptions[6], "Text");
     EXPECT_EQ(kDefaultColumnCount, 3);
 
-    const PrintFont styled{"Arial", 12, true, true, true, true, Qt::red};
+    const PrintFont styled{"DejaVu Sans", 12, true, true, true, true, Qt::red};
     EXPECT_EQ(fromQFont(toQFont(styled), Qt::red), styled);
+}
+
+TEST(PrintFonts, DefaultFacesResolveToTheirLiberationFamily)
+{
+    const struct {
+        const char* face;
+        QStringList families;
+    } cases[] = {
+        {"Arial", {"Liberation Sans", "Arial"}},
+        {"arial", {"Liberation Sans", "arial"}},
+        {"Arial Narrow", {"Liberation Sans Narrow", "Arial Narrow"}},
+        {"Times New Roman", {"Liberation Serif", "Times New Roman"}},
+        {"Times", {"Liberation Serif", "Times"}},
+        {"Courier New", {"Liberation Mono", "Courier New"}},
+        {"Courier", {"Liberation Mono", "Courier"}},
+        {"DejaVu Serif", {"DejaVu Serif"}},
+        {"Arial Black", {"Arial Black"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(printFaceFamilies(QString::fromLatin1(c.face)), c.families);
+        EXPECT_EQ(isMappedPrintFace(QString::fromLatin1(c.face)), c.families.size() == 2);
+    }
+    // The samples on screen use the same families; the print font keeps its name.
+    const PrintFont arial = DefaultPrintFonts()[0];
+    EXPECT_EQ(toQFont(arial).families(), (QStringList{"Liberation Sans", "Arial"}));
+    EXPECT_EQ(arial.Face, "Arial");
 }
 
 } // namespace

@@ -20,11 +20,19 @@ constexpr std::string_view kStarLine =
 constexpr qsizetype kHeadlineSizeField = 13;
 constexpr qsizetype kEntrySizeField = 10;
 
+// Below U+0300 and above the controls every code unit is a character of its own.
+bool isSimpleText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x300; });
+}
+
 // The width of text as the listing writes it: each CR, LF and Ctrl-Z one blank (so a CR LF pair,
 // one grapheme cluster, takes two columns).
 qsizetype oneLineWidth(QStringView text)
 {
     const auto breaksLine = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\x1a'; };
+    if (isSimpleText(text))
+        return text.size();
     if (std::none_of(text.begin(), text.end(), breaksLine))
         return characterCount(text);
     QString blanked = text.toString();
@@ -176,11 +184,7 @@ CreationStamp creationStamp(const QDateTime& when)
 
 qsizetype characterCount(QStringView text)
 {
-    // Below U+0300 and above the controls every code unit is a character of its own.
-    const bool simple = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x300;
-    });
-    if (simple)
+    if (isSimpleText(text))
         return text.size();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), text.size());
     qsizetype count = 0;

@@ -112,6 +112,20 @@ TEST(SaveAsText, LineBreaksAndCtrlZInTextsAreBlanks)
         "   a b              [1KB]   /a b ",
         "", "", "",
     }));
+
+    // Wherever the character stands in a long text.
+    for (int at = 0; at < 24; ++at) {
+        for (const char breaking : {'\r', '\n', '\x1a'}) {
+            SCOPED_TRACE(at);
+            std::string path(24, 'p');
+            path[static_cast<std::size_t>(at)] = breaking;
+            Catalogue one;
+            one.append(entry(6, "a", "1KB", path.c_str()));
+            std::string line = "   a       [1KB]   " + std::string(24, 'p');
+            line[19 + static_cast<std::size_t>(at)] = ' ';
+            EXPECT_EQ(listing(one).mid(head().size()), crlfLines({line, "", "", ""}));
+        }
+    }
 }
 
 TEST(CharacterCount, GraphemeClusters)

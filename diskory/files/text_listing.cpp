@@ -88,6 +88,21 @@ bool isSeparator(QChar c)
     return c.isSpace() || c == u',' || c == u'\u060c' || c == u'\u3001' || c == u'\uff0c';
 }
 
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+// How many characters at the start of text (at its end, fromEnd) are of the kind.
+template <typename Kind>
+qsizetype leadingCount(QStringView text, Kind kind, bool fromEnd)
+{
+    qsizetype n = 0;
+    while (n < text.size() && kind(text[fromEnd ? text.size() - 1 - n : n]))
+        ++n;
+    return n;
+}
+
 QChar closingBracket(QChar open)
 {
     switch (open.unicode()) {
@@ -119,20 +134,8 @@ QString timeFormatWithoutZone(const QString& format)
         const qsizetype afterSize = after.size();
 
         // A zone in brackets goes with its brackets: "H:mm:ss (t)", "Bh:mm:ss [t]".
-        const auto trailingBlanks = [](const QString& s) {
-            qsizetype n = 0;
-            while (n < s.size() && s[s.size() - 1 - n].isSpace())
-                ++n;
-            return n;
-        };
-        const auto leadingBlanks = [](const QString& s) {
-            qsizetype n = 0;
-            while (n < s.size() && s[n].isSpace())
-                ++n;
-            return n;
-        };
-        const qsizetype openAt = before.size() - trailingBlanks(before) - 1;
-        const qsizetype closeAt = leadingBlanks(after);
+        const qsizetype openAt = before.size() - leadingCount(QStringView(before), isBlank, true) - 1;
+        const qsizetype closeAt = leadingCount(QStringView(after), isBlank, false);
         if (openAt >= 0 && closeAt < after.size() && !closingBracket(before[openAt]).isNull()
             && closingBracket(before[openAt]) == after[closeAt]) {
             before.truncate(openAt);
@@ -141,12 +144,8 @@ QString timeFormatWithoutZone(const QString& format)
 
         // Then the blanks and commas that set it off; where text stays on both sides, the
         // separator before the zone (else the one after it) joins them.
-        qsizetype keepBefore = before.size();
-        while (keepBefore > 0 && isSeparator(before[keepBefore - 1]))
-            --keepBefore;
-        qsizetype dropAfter = 0;
-        while (dropAfter < after.size() && isSeparator(after[dropAfter]))
-            ++dropAfter;
+        const qsizetype keepBefore = before.size() - leadingCount(QStringView(before), isSeparator, true);
+        const qsizetype dropAfter = leadingCount(QStringView(after), isSeparator, false);
         QString joiner = before.sliced(keepBefore);
         if (joiner.isEmpty())
             joiner = after.first(dropAfter);

@@ -10,7 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontComboBox>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -420,7 +421,7 @@ TEST(TPrintFontChooser, KeepsEveryPartOfTheFontItIsGiven)
 {
     TPrintFontChooser chooser;
     const std::vector<PrintFont> fonts{
-        // "Arial" is listed under its installed stand-in; the name stays as it was.
+        // "Arial" is shown by its name (and drawn in Liberation Sans); the name stays as it was.
         {QStringLiteral("Arial"), 10, true, false, false, false, Qt::black},
         {QStringLiteral("Times New Roman"), 7, false, true, true, true, QColor(0, 0, 128)},
         // A colour outside the basic ones.
@@ -440,19 +441,74 @@ TEST(TPrintFontChooser, OffersOneToSixteenPointsAndScalableFaces)
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->minimum(), 1);
     EXPECT_EQ(size->maximum(), 16);
-    auto* face = chooser.findChild<QFontComboBox*>(QStringLiteral("FontFace"));
+    auto* face = chooser.findChild<QComboBox*>(QStringLiteral("FontFace"));
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->fontFilters(), QFontComboBox::ScalableFonts);
+    ASSERT_GT(face->count(), 1);
+    for (int i = 0; i < face->count(); ++i)
+        EXPECT_TRUE(QFontDatabase::isScalable(face->itemText(i))) << face->itemText(i).toStdString();
 
     // A size beyond the range comes back within it.
     chooser.setPrintFont({QStringLiteral("Arial"), 40, false, false, false, false, Qt::black});
     EXPECT_EQ(chooser.printFont().Points, 16);
 
     // A face the user picks replaces the name.
-    ASSERT_GT(face->count(), 1);
-    face->setCurrentIndex(1);
-    Q_EMIT face->textActivated(face->currentText());
-    EXPECT_EQ(chooser.printFont().Face, face->currentFont().family());
+    face->setCurrentIndex(face->findText(QStringLiteral("DejaVu Serif")));
+    ASSERT_GE(face->currentIndex(), 0);
+    EXPECT_EQ(chooser.printFont().Face, "DejaVu Serif");
+}
+
+TEST(TPrintFontChooser, ShowsTheDefaultFacesByTheirNames)
+{
+    TPrintFontChooser chooser;
+    auto* face = chooser.findChild<QComboBox*>(QStringLiteral("FontFace"));
+    ASSERT_NE(face, nullptr);
+    for (const PrintFont& font : DefaultPrintFonts()) {
+        SCOPED_TRACE(font.Face.toStdString());
+        chooser.setPrintFont(font);
+        EXPECT_EQ(face->currentText(), font.Face);
+        EXPECT_EQ(chooser.printFont().Face, font.Face);
+        // Listed once, drawn in the family the print uses.
+        EXPECT_EQ(face->findText(font.Face), face->currentIndex());
+        EXPECT_EQ(face->currentData(Qt::FontRole).value<QFont>().families(), printFaceFamilies(font.Face));
+    }
+    // An installed face is listed as it is, once.
+    chooser.setPrintFont({QStringLiteral("Liberation Sans"), 8, false, false, false, false, Qt::black});
+    EXPECT_EQ(face->currentText(), "Liberation Sans");
+    EXPECT_EQ(face->findText(QStringLiteral("Arial")), -1) << "the name of the font before is gone";
+}
+
+TEST(ChooserFaces, OneFacePerFamilyForLatinTextWithoutGenericAliases)
+{
+    const QStringList families{
+        "C059 [UKWN]", "C059 [urw]",  "D050000L", "DejaVu Sans", "Monospace", "Nimbus Roman [UKWN]",
+        "Noto Sans CJK JP", "Sans Serif", "sans-serif", "Serif", "Standard Symbols PS", "URW Bookman [urw]",
+        "URW Bookman [UKWN]",
+    };
+    // Latin faces by name; the symbol and CJK faces are not, nor the first of the Bookman foundries.
+    const QSet<QString> latin{"C059 [UKWN]", "C059 [urw]", "DejaVu Sans", "Monospace", "Nimbus Roman [UKWN]",
+                              "Sans Serif", "sans-serif", "Serif", "URW Bookman [UKWN]"};
+    const QStringList faces = chooserFaces(families, [&](const QString& family) { return latin.contains(family); });
+    EXPECT_EQ(faces, (QStringList{"C059", "DejaVu Sans", "Nimbus Roman", "URW Bookman"}));
+}
+
+TEST(ChooserFaces, ThisMachinesFacesForLatinText)
+{
+    const QStringList faces = chooserFaces();
+    EXPECT_TRUE(faces.contains("Liberation Sans"));
+    EXPECT_TRUE(faces.contains("Liberation Serif"));
+    QSet<QString> seen;
+    for (const QString& face : faces) {
+        SCOPED_TRACE(face.toStdString());
+        EXPECT_FALSE(face.contains('[')) << "no foundry";
+        EXPECT_FALSE(seen.contains(face.toLower())) << "listed once";
+        seen.insert(face.toLower());
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(face);
+        EXPECT_TRUE(systems.contains(QFontDatabase::Latin));
+        EXPECT_FALSE(systems.contains(QFontDatabase::Symbol));
+    }
+    // The aliases the font configuration offers as families are not faces of their own.
+    for (const char* alias : {"Sans Serif", "Serif", "Monospace", "sans-serif", "serif", "monospace"})
+        EXPECT_FALSE(faces.contains(QString::fromLatin1(alias), Qt::CaseInsensitive)) << alias;
 }
 
 TEST(DialogFontChooser, ReturnsTheChoiceOnOkAndNothingOnCancel)

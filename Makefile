@@ -17,7 +17,8 @@ PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchm
             fonts-liberation2 fonts-dejavu-core \
             clang libclang-rt-14-dev \
             xvfb xauth imagemagick xdotool poppler-utils xdg-utils \
-            bash-completion zsh desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl
+            bash-completion zsh desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl \
+            man-db groff-base
 
 # Only `make bench` needs these: a reference sieve to compare with, the disk-usage baselines the
 # folder scanner is measured against, and GNU time for peak memory.

@@ -17,7 +17,7 @@ page=$1
 program=$2
 shift 2
 export LC_ALL=C.UTF-8 LANGUAGE=
-ulimit -c 0
+ulimit -c 0 2> /dev/null || true  # the window program aborts without a platform
 
 for tool in groff lexgrog; do
     if ! command -v "$tool" > /dev/null; then
@@ -38,28 +38,10 @@ fail() {
 # The page as plain text: no font changes, "\-" as "-".
 sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' "$page" > "$tmp/text"
 
-# The option names of a --help text's "Options:" section, one a line.
-optionNames() {
-    awk '/^Options:$/ { inside = 1; next }
-         /^[A-Z][A-Za-z ]*:$/ { inside = 0 }
-         inside && /^  -/ {
-             entry = substr($0, 3)
-             gap = match(entry, /   *[^ ]/)
-             if (gap)
-                 entry = substr(entry, 1, gap - 1)
-             n = split(entry, word, " ")
-             for (i = 1; i <= n; i++)
-                 if (word[i] ~ /^-/) {
-                     sub(/,$/, "", word[i])
-                     print word[i]
-                 }
-         }' "$1"
-}
-
 # checkHelp LABEL HELP-FILE [may-be-empty]: every option of the help is in the page. A help without
 # options (a program's own help that only names its subcommands) is a failure unless allowed.
 checkHelp() {
-    names=$(optionNames "$2")
+    names=$(awk -f "$(dirname "$0")/../../../testsupport/help_options.awk" "$2")
     [ -n "$names" ] || [ $# -gt 2 ] || fail "$1 prints no options"
     for option in $names; do
         grep -Eq -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|$)" "$tmp/text" \

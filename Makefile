@@ -10,8 +10,8 @@ FUZZ_TIME  ?= 20
 # Warnings are errors only when asked for (`make test WERROR=ON`, as .ci/run does).
 WERROR     ?= OFF
 
-# Everything the build, the tests, the benchmarks, the fuzzers and the screenshots need; the last
-# line is for the install test (completions, desktop entries, metainfo, the file type).
+# Everything the build, the tests, the benchmarks, the fuzzers and the screenshots need; the last two
+# lines are for the tests of the completions, the manual pages and the installed tree.
 PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libicu-dev \
             fonts-liberation2 fonts-dejavu-core \

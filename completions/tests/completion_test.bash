@@ -7,8 +7,8 @@
 # --help, or a subcommand's, prints must be offered after that subcommand.
 set -u
 completions=$1
-diskory_cli=$2
-vardel_cli=$3
+diskory_cli=$(realpath "$2")
+vardel_cli=$(realpath "$3")
 help_options=$(cd "$(dirname "$0")/../../testsupport" && pwd)/help_options.awk
 framework=/usr/share/bash-completion/bash_completion
 if [[ ! -r $framework ]]; then
@@ -99,6 +99,15 @@ optionsOffered() {
         [[ $offered == *" $option "* ]] || fail "$name $* --help prints $option; the completion does not offer it"
     done
 }
+# Every subcommand that a program's help names is offered.
+for program in "$diskory_cli" "$vardel_cli"; do
+    name=$(basename "$program")
+    offered=" $(complete "$name " | tr '\n' ' ') "
+    for command in $("$program" --help | awk -v program="$name" -f "${help_options%/*}/help_commands.awk"); do
+        [[ $offered == *" $command "* ]] || fail "$name --help names the command $command; the completion does not offer it"
+    done
+done
+
 optionsOffered "$diskory_cli"
 for command in scan convert cover; do optionsOffered "$diskory_cli" "$command"; done
 optionsOffered "$vardel_cli"

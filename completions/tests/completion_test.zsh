@@ -6,8 +6,8 @@
 # values, folders for scan, catalogue files for convert and cover. Every option that a program's
 # --help, or a subcommand's, prints must be listed after that subcommand.
 completions=${1:A}
-diskory_cli=$2
-vardel_cli=$3
+diskory_cli=${2:A}
+vardel_cli=${3:A}
 help_options=${0:A:h:h:h}/testsupport/help_options.awk
 export LC_ALL=C.UTF-8 LANGUAGE=
 setopt extendedglob
@@ -99,6 +99,17 @@ optionsListed() {
     [[ $listing == *" $option "* ]] || fail "$line --help prints $option; the completion does not list it"
   done
 }
+# Every subcommand that a program's help names is listed after the program's name.
+for program in $diskory_cli $vardel_cli; do
+  zpty -w -n shell "${program:t} "$'\x04\x18'
+  readUntil '<<*>>' || fail "'${program:t} ' lists nothing"
+  listing=${output//$'\e'\[[0-9;?]#[A-Za-z]/ }
+  listing=" ${listing//[$'\r\n']/ } "
+  for command in $($program --help | awk -v program=${program:t} -f ${help_options:h}/help_commands.awk); do
+    [[ $listing == *" $command "* ]] || fail "${program:t} --help names the command $command; the completion does not list it"
+  done
+done
+
 optionsListed $diskory_cli
 for command in scan convert cover; optionsListed $diskory_cli $command
 optionsListed $vardel_cli

@@ -16,6 +16,7 @@ fi
 page=$1
 program=$2
 shift 2
+support=$(cd "$(dirname "$0")/../../../testsupport" && pwd)
 export LC_ALL=C.UTF-8 LANGUAGE=
 ulimit -c 0 2> /dev/null || true  # the window program aborts without a platform
 
@@ -41,7 +42,7 @@ sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' "$page" > "$tmp/text"
 # checkHelp LABEL HELP-FILE [may-be-empty]: every option of the help is in the page. A help without
 # options (a program's own help that only names its subcommands) is a failure unless allowed.
 checkHelp() {
-    names=$(awk -f "$(dirname "$0")/../../../testsupport/help_options.awk" "$2")
+    names=$(awk -f "$support/help_options.awk" "$2")
     [ -n "$names" ] || [ $# -gt 2 ] || fail "$1 prints no options"
     for option in $names; do
         grep -Eq -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|$)" "$tmp/text" \
@@ -68,6 +69,13 @@ else
     else
         checkHelp "$program_name --help" "$tmp/help"
     fi
+    # A subcommand that the help names but the test is not given would go unchecked.
+    for command in $(awk -v program="$program_name" -f "$support/help_commands.awk" "$tmp/help"); do
+        case " $* " in
+            *" $command "*) ;;
+            *) fail "$program_name --help names the command $command; add it to doc/man/CMakeLists.txt" ;;
+        esac
+    done
     for command in "$@"; do
         "$program" "$command" --help > "$tmp/help" || fail "$program_name $command --help ended with status $?"
         checkHelp "$program_name $command --help" "$tmp/help"

@@ -9,7 +9,7 @@ CVardelApp::CVardelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(programName());
     setApplicationVersion(QStringLiteral("1.0.0.1"));
-    setDesktopFileName(QStringLiteral("vardel"));
+    setDesktopFileName(QStringLiteral("org.diskory.Vardel"));
 }
 
 int CVardelApp::InitInstance()

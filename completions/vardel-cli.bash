@@ -19,7 +19,7 @@ _vardel_cli()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-o --output --threads -h --help --help-all -v --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-o --output --threads --status -h --help --help-all -v --version' -- "$cur"))
         return
     fi
 

@@ -3,6 +3,7 @@
 
 #include "diskory_commands.h"
 
+#include "diskory/files/atomic_save.h"
 #include "diskory/files/catalogue_file.h"
 #include "diskory/files/formats.h"
 
@@ -57,7 +58,7 @@ int runConvert(const QStringList& arguments)
     }
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly) || !writeInFormat(*format, out, catalogue, settings) || !out.flush())
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+        return fail(QStringLiteral("Cannot write to standard output: %1").arg(writeFailureReason(out)));
     return 0;
 }
 

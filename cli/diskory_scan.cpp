@@ -5,6 +5,7 @@
 
 #include "diskory/core/scanner.h"
 #include "diskory/core/settings.h"
+#include "diskory/files/atomic_save.h"
 #include "diskory/files/formats.h"
 
 #include <QCommandLineParser>
@@ -162,7 +163,7 @@ int runScan(const QStringList& arguments)
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly) || !writeInFormat(*format, out, result.Rows, settings) ||
         !out.flush())
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+        return fail(QStringLiteral("Cannot write to standard output: %1").arg(writeFailureReason(out)));
     return 0;
 }
 

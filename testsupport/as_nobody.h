@@ -4,14 +4,20 @@
 // whom the fixture's modes (a folder or file without write permission) deny as well.
 //
 // The work runs in a forked copy of the test process and hands back one text; the test checks it
-// in the parent, where the assertions count.
+// in the parent, where the assertions count. The copy has only the calling thread: work that hands
+// tasks to threads the parent had started (Qt's drawing pool) would wait for them for ever, so
+// make windows in the parent and only act in the child. A child that does not end within a minute
+// is killed.
 
 #include <cerrno>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include <csignal>
+
 #include <grp.h>
+#include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +56,20 @@ inline std::optional<std::string> runAsNobody(const std::function<std::string()>
     ::close(fds[1]);
     std::string text;
     char buffer[4096];
+    bool timedOut = false;
     for (;;) {
+        pollfd ready{fds[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 60000);
+        if (polled == 0) {
+            timedOut = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        if (polled < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n > 0)
             text.append(buffer, static_cast<std::size_t>(n));
@@ -61,7 +80,7 @@ inline std::optional<std::string> runAsNobody(const std::function<std::string()>
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return text;
 }

@@ -256,10 +256,14 @@ std::optional<QString> openRegularFile(QFile& file)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const QString reason = S_ISREG(info.st_mode) ? QString::fromLocal8Bit(std::strerror(errno)) : notRegular;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
-        return reason;
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notRegular;
     }
     (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -8,6 +8,25 @@
 
 namespace vardel {
 
+namespace {
+
+// The message for a name whose folder cannot take it, or nothing.
+QString missingFolderText(const QString& fileName)
+{
+    const QFileInfo chosen(fileName);
+    if (chosen.isDir())
+        return {};
+    const QFileInfo folder(chosen.absolutePath());
+    if (folder.isDir())
+        return {};
+    const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
+    if (folder.exists())
+        return QStringLiteral("%1 is not a folder.").arg(name);
+    return QStringLiteral("The folder %1 does not exist.").arg(name);
+}
+
+} // namespace
+
 QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
 {
     if (info.isDir())
@@ -29,20 +48,6 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption) : QFileDialog(pa
     setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(&icons);
     setOption(QFileDialog::DontUseCustomDirectoryIcons);
-}
-
-QString FileDialog::missingFolderText(const QString& fileName)
-{
-    const QFileInfo chosen(fileName);
-    if (chosen.isDir())
-        return {};
-    const QFileInfo folder(chosen.absolutePath());
-    if (folder.isDir())
-        return {};
-    const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
-    if (folder.exists())
-        return QStringLiteral("%1 is not a folder.").arg(name);
-    return QStringLiteral("The folder %1 does not exist.").arg(name);
 }
 
 void FileDialog::accept()

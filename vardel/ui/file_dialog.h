@@ -37,9 +37,6 @@ class FileDialog : private detail::IconProviderHolder, public QFileDialog {
 public:
     explicit FileDialog(QWidget* parent, const QString& caption = QString());
 
-    // The message of a name whose folder cannot take it, or nothing.
-    [[nodiscard]] static QString missingFolderText(const QString& fileName);
-
 protected:
     void accept() override;
 };

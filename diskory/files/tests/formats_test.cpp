@@ -59,29 +59,41 @@ TEST(FileFormat, TheFormatDecidesWhateverTheName)
     EXPECT_EQ(loaded.loaded->catalogue, catalogue);
 }
 
+// Rows enough for each format to go out in writes larger than any buffer of Qt's.
+Catalogue manyRows()
+{
+    Catalogue catalogue;
+    for (int i = 0; i < 5000; ++i)
+        catalogue.append(test::entry(i % 100 == 0 ? 1 : 6, "a caption of some length", "123KB", "/some/path/below"));
+    return catalogue;
+}
+
 TEST(FileFormat, AFullDiskIsReportedInTheSystemsWords)
 {
     test::TempFolder folder;
-    const Catalogue catalogue = test::sampleCatalogue();
     for (const SaveFileType& type : kSaveFileTypes) {
         SCOPED_TRACE(type.name.toString().toStdString());
         // A device that is always full: every write fails whole.
         if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
-            EXPECT_EQ(saveInFormat(type.format, QStringLiteral("/dev/full"), catalogue, CatalogueSettings{}),
+            EXPECT_EQ(saveInFormat(type.format, QStringLiteral("/dev/full"), test::sampleCatalogue(), CatalogueSettings{}),
                       saveError(QStringLiteral("/dev/full"), QStringLiteral("No space left on device")));
         }
-        // A disk that fills during the last write: the system takes part of it and gives no reason.
-        const QString fileName = folder.path(QStringLiteral("cut.") + type.suffix.toString());
-        ASSERT_EQ(saveInFormat(type.format, fileName, catalogue, CatalogueSettings{}), std::nullopt);
-        const qint64 size = QFileInfo(fileName).size();
-        ASSERT_TRUE(QFile::remove(fileName));
-        std::optional<QString> error;
-        {
-            const testsupport::FileSizeLimit limit(static_cast<rlim_t>(size - 10));
-            error = saveInFormat(type.format, fileName, catalogue, CatalogueSettings{});
+        // A disk that fills during the last write, which the system takes in part without a reason:
+        // a write from Qt's buffer (a small file) and one past it (a large one).
+        for (const Catalogue& catalogue : {test::sampleCatalogue(), manyRows()}) {
+            SCOPED_TRACE(catalogue.count());
+            const QString fileName = folder.path(QStringLiteral("cut.") + type.suffix.toString());
+            ASSERT_EQ(saveInFormat(type.format, fileName, catalogue, CatalogueSettings{}), std::nullopt);
+            const qint64 size = QFileInfo(fileName).size();
+            ASSERT_TRUE(QFile::remove(fileName));
+            std::optional<QString> error;
+            {
+                const testsupport::FileSizeLimit limit(static_cast<rlim_t>(size - 10));
+                error = saveInFormat(type.format, fileName, catalogue, CatalogueSettings{});
+            }
+            EXPECT_EQ(error, saveError(fileName, QStringLiteral("File too large")));
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
-        EXPECT_EQ(error, saveError(fileName, QStringLiteral("File too large")));
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }
 

@@ -69,7 +69,7 @@ std::optional<QString> writeOutput(const QString& fileName, const std::function<
         return saveAtomically(fileName, write);
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly) || !write(out) || !out.flush())
-        return outputError(fileName, out.errorString());
+        return outputError(fileName, writeFailureReason(out));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include "diskory/core/scanner.h"
 #include "diskory/core/settings.h"
+#include "diskory/files/atomic_save.h"
 #include "diskory/files/formats.h"
 
 #include <QCommandLineParser>

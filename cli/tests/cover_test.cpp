@@ -1,12 +1,14 @@
 // diskory-cli cover: the PDF's texts, fonts and outline sizes, and the command's errors.
 #include "diskory/files/catalogue_file.h"
 
+#include "file_size_limit.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -242,6 +244,28 @@ TEST_F(CoverCli, RefusesBadArgumentsAndNamesTheFile)
         EXPECT_TRUE(r.err.contains(c.message, Qt::CaseInsensitive)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << "nothing is written on a failure";
     }
+}
+
+TEST_F(CoverCli, AFullDiskIsReportedInTheSystemsWords)
+{
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        const ProcessResult full = cover({path("cd.dkx"), "-o", "/dev/full"});
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err, QStringLiteral("diskory-cli: Cannot save /dev/full: No space left on device\n"));
+    }
+    // The disk fills during the last write, which the system takes in part without a reason.
+    const QString out = path("out.pdf");
+    ASSERT_EQ(cover({path("cd.dkx"), "-o", out}).exitCode, 0);
+    const qint64 size = QFileInfo(out).size();
+    ASSERT_TRUE(QFile::remove(out));
+    ProcessResult cut;
+    {
+        const testsupport::FileSizeLimit limit(static_cast<rlim_t>(size - 10));  // the command inherits it
+        cut = cover({path("cd.dkx"), "-o", out});
+    }
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(cut.err, QStringLiteral("diskory-cli: Cannot save %1: File too large\n").arg(out));
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 } // namespace

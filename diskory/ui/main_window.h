@@ -151,10 +151,13 @@ private:
     ScanRunner* m_scan = nullptr;
     DiskoryDialogs m_dialogs;
 
-    // What the file dialogs remember within the run.
+    // What the file dialogs remember within the run. Load and Save each offer their own last name;
+    // until one has been used it opens in the folder of the file last chosen in the other.
     QString m_lastLoadName;
     QString m_lastSaveName;
     int m_lastSaveType = 0;
+    QString m_lastFileFolder;
+    QString m_lastChosenFolder;  // the folder chooser's last answer
 
     void deleteSelectedRows();
     // A click on the caption of a row that was already selected edits it in place, unless the

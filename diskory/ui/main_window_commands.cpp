@@ -99,10 +99,16 @@ void TMainWindow::setScanRunning(bool running)
 void TMainWindow::BtnBrowseClick()
 {
     const QString current = EditPath->text();
-    const QString start = QFileInfo(current).isDir() ? current : QDir::rootPath();
+    QString start = QDir::rootPath();
+    if (QFileInfo(current).isDir())
+        start = current;
+    else if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir())
+        start = m_lastChosenFolder;
     if (const auto folder = m_prompter->chooseFolder(this, QStringLiteral("Please choose a folder!"),
-                                                     start))
+                                                     start)) {
+        m_lastChosenFolder = *folder;
         EditPath->setText(*folder);
+    }
 }
 
 void TMainWindow::BtnPrintClick()
@@ -152,14 +158,17 @@ void TMainWindow::BtnLoadClick()
     request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
     request.suffixes = {QStringLiteral("dkx")};
     request.fileName = m_lastLoadName;
+    request.folder = m_lastFileFolder;
     const auto choice = m_prompter->chooseFile(this, request);
     if (!choice)
         return;
     m_lastLoadName = choice->fileName;
+    m_lastFileFolder = QFileInfo(choice->fileName).absolutePath();
 
     // The file is read and converted whole before anything is replaced, so a file that fails
     // changes nothing.
-    LoadResult result = LoadAll(choice->fileName);
+    // A pipe or a device would block the window until something writes into it.
+    LoadResult result = LoadAll(choice->fileName, LoadSource::RegularFileOnly);
     if (!result) {
         showFileError(result.error);
         return;
@@ -187,11 +196,13 @@ void TMainWindow::BtnSaveClick()
     }
     request.filterIndex = m_lastSaveType;
     request.fileName = m_lastSaveName.isEmpty() ? QStringLiteral("content") : m_lastSaveName;
+    request.folder = m_lastFileFolder;
     const auto choice = m_prompter->chooseFile(this, request);
     if (!choice)
         return;  // the status line keeps "Saving ..."
     m_lastSaveName = choice->fileName;
     m_lastSaveType = choice->filterIndex;
+    m_lastFileFolder = QFileInfo(choice->fileName).absolutePath();
 
     // The chosen type alone picks the writer; the name's extension plays no part.
     const SaveFileType& type = saveFileTypeAt(choice->filterIndex);

@@ -1,7 +1,8 @@
 #include "vardel/ui/prompter.h"
 
+#include "vardel/ui/file_dialog.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -89,15 +90,19 @@ void DialogPrompter::about(QWidget* parent, const QString& text)
 
 std::optional<QString> DialogPrompter::saveFileName(QWidget* parent)
 {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        dialog.setDirectory(m_lastFolder);
     // QFileDialog asks before it replaces an existing file and leaves the current folder alone.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    m_lastFolder = chosen.absolutePath();
+    return chosen.absoluteFilePath();
 }
 
 } // namespace vardel

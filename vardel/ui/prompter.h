@@ -34,7 +34,11 @@ class DialogPrompter final : public Prompter {
 public:
     void message(QWidget* parent, QMessageBox::Icon icon, const QString& text) override;
     void about(QWidget* parent, const QString& text) override;
+    // Opens in the folder of the last file chosen in the run; the first time, where Qt opens it.
     std::optional<QString> saveFileName(QWidget* parent) override;
+
+private:
+    QString m_lastFolder;
 };
 
 } // namespace vardel

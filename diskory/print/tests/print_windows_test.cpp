@@ -4,6 +4,8 @@
 #include "diskory/print/page_fit.h"
 #include "diskory/print/printprev.h"
 
+#include "diskory/files/atomic_save.h"
+#include "file_dialog_watch.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QDir>
 #include <QFileInfo>
@@ -689,6 +693,73 @@ TEST_F(Printing, AFailedWriteKeepsTheFileThatWasThere)
     EXPECT_EQ(file.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cover.pdf")})
         << "no temporary file is left behind";
+}
+
+TEST_F(Printing, AFullDiskIsReportedInTheSystemsWords)
+{
+    ASSERT_TRUE(dir.isValid());
+    showPreview();
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        prompter->fileName = QStringLiteral("/dev/full");
+        clickPrint();
+        ASSERT_EQ(prompter->errors.size(), 1u);
+        EXPECT_EQ(prompter->errors[0], saveError(QStringLiteral("/dev/full"), QStringLiteral("No space left on device")));
+        prompter->errors.clear();
+    }
+    // The disk fills during the last write, which the system takes in part without a reason.
+    const QString path = dir.filePath(QStringLiteral("cover.pdf"));
+    prompter->fileName = path;
+    clickPrint();
+    ASSERT_TRUE(prompter->errors.empty());
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(size - 10));
+        ASSERT_TRUE(limit.active());
+        clickPrint();
+    }
+    ASSERT_EQ(prompter->errors.size(), 1u);
+    EXPECT_EQ(prompter->errors[0], saveError(path, QStringLiteral("File too large")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST(DialogPrintPrompter, ThePdfDialogDrawsItsListWithoutOpeningAFile)
+{
+    DialogPrintPrompter prompter;
+    testsupport::FileDialogWatch watch;
+    watch.arm();
+    (void)prompter.pdfFileName(nullptr, watch.folder() + QStringLiteral("/cover.pdf"));
+    testsupport::expectDrawnFromNamesOnly(watch.result());
+}
+
+TEST(DialogPrintPrompter, APdfIntoAFolderThatDoesNotExistIsRefusedWhileTheDialogStaysOpen)
+{
+    QTemporaryDir dir;
+    DialogPrintPrompter prompter;
+    QString opened;
+    QString message;
+    bool stillOpen = false;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->directory().absolutePath();
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            message = box->text();
+            box->accept();
+        });
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("missing/cover"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        stillOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    EXPECT_EQ(prompter.pdfFileName(nullptr, dir.filePath(QStringLiteral("cover.pdf"))), std::nullopt);
+    EXPECT_EQ(opened, dir.path());
+    EXPECT_EQ(message, QStringLiteral("The folder %1/missing does not exist.").arg(dir.path()));
+    EXPECT_TRUE(stillOpen);
 }
 
 } // namespace

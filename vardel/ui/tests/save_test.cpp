@@ -2,12 +2,17 @@
 // failures, all through the prompter.
 
 #include "dialog_fixture.h"
+#include "file_dialog_watch.h"
 
 #include "vardel/ui/results_save.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -249,6 +254,66 @@ TEST_F(SaveTest, TheRealSaveAsDialogAddsTxtAndAsksBeforeReplacing)
     EXPECT_EQ(suffix, "txt");
     EXPECT_TRUE(confirms);
     EXPECT_EQ(chosen, std::optional<QString>(path("primes.txt")));
+}
+
+TEST_F(SaveTest, TheRealSaveAsDialogDrawsItsListWithoutOpeningAFile)
+{
+    DialogPrompter real;
+    testsupport::FileDialogWatch watch;
+    watch.arm([&](QFileDialog& chooser) { chooser.setDirectory(watch.folder()); });
+    (void)real.saveFileName(&dialog);
+    testsupport::expectDrawnFromNamesOnly(watch.result());
+}
+
+TEST_F(SaveTest, TheRealSaveAsDialogRefusesAFolderThatDoesNotExistAndStaysOpen)
+{
+    DialogPrompter real;
+    QString caption;
+    QString message;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->setDirectory(folder.path());
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            message = box->text();
+            box->accept();
+        });
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("missing/primes"));
+        chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        stillOpen = chooser->isVisible();
+        chooser->reject();
+    });
+    EXPECT_EQ(real.saveFileName(&dialog), std::nullopt);
+    EXPECT_EQ(caption, programName());
+    EXPECT_EQ(message, QStringLiteral("The folder %1 does not exist.").arg(path("missing")));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(SaveTest, TheRealSaveAsDialogOpensInTheFolderOfTheLastFileChosen)
+{
+    DialogPrompter real;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        // A full path typed into the name field: the dialog itself never went to the folder.
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path("primes"));
+        chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    });
+    ASSERT_EQ(real.saveFileName(&dialog), std::optional<QString>(path("primes.txt")));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        opened = chooser->directory().absolutePath();
+        chooser->reject();
+    });
+    EXPECT_EQ(real.saveFileName(&dialog), std::nullopt);
+    EXPECT_EQ(opened, folder.path());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // diskory-cli: scan, convert and cover in batch, with the very functions the window calls.
 
 #include "diskory_commands.h"
+#include "diskory_library.h"
+
+using diskory::cli::leadingLibraryArguments;
+using diskory::cli::withLibraryOptionAfterCommand;
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +26,10 @@ void printUsage(std::FILE* to)
                "                        [--format dkx|html|txt] [--threads K] [-o FILE]\n"
                "       diskory-cli convert FILE.dkx --format dkx|html|txt [-o FILE]\n"
                "       diskory-cli cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf\n"
+               "       diskory-cli library add|list|remove ...\n"
+               "       diskory-cli find TEXT... [--in CDNAME]... [--headlines | --entries] [--limit N]\n"
+               "                        [--format txt|csv|json]\n"
+               "Every subcommand takes --library PATH, before or after its name.\n"
                "Each subcommand takes --help.\n",
                to);
 }
@@ -30,7 +38,8 @@ void printUsage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
-    const char* command = argc > 1 ? argv[1] : "";
+    const int commandIndex = 1 + leadingLibraryArguments(argc, argv);
+    const char* command = argc > commandIndex ? argv[commandIndex] : "";
     // Drawing text needs a QGuiApplication; the other commands stay on QtCore.
     const bool needsGui = std::strcmp(command, "cover") == 0;
     if (needsGui && std::getenv("QT_QPA_PLATFORM") == nullptr)
@@ -48,7 +57,11 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("diskory-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList arguments = withLibraryOptionAfterCommand(QCoreApplication::arguments());
+    if (std::strcmp(command, "library") == 0)
+        return diskory::cli::runLibrary(arguments);
+    if (std::strcmp(command, "find") == 0)
+        return diskory::cli::runFind(arguments);
     if (std::strcmp(command, "scan") == 0)
         return diskory::cli::runScan(arguments);
     if (std::strcmp(command, "convert") == 0)
@@ -60,7 +73,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (std::strcmp(command, "--version") == 0) {
-        std::puts("diskory-cli 1.0.0");
+        std::puts("diskory-cli 1.0ß20");
         return 0;
     }
     printUsage(stderr);

@@ -19,6 +19,7 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
 {
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addOption(libraryOption());
     QStringList own = arguments;
     if (own.size() > 1)
         own.removeAt(1);
@@ -31,7 +32,7 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        std::puts("diskory-cli 1.0.0");
+        std::puts("diskory-cli 1.0ß20");
         return 0;
     }
     return std::nullopt;

@@ -14,12 +14,17 @@ namespace diskory::cli {
 int runScan(const QStringList& arguments);
 int runConvert(const QStringList& arguments);
 int runCover(const QStringList& arguments);
+int runLibrary(const QStringList& arguments);
+int runFind(const QStringList& arguments);
 
 inline constexpr int kFailed = 1;
 inline constexpr int kBadUsage = 2;
 
 // Writes "diskory-cli: message" to stderr and returns status.
 int fail(const QString& message, int status = kFailed);
+
+// "--library PATH", which every subcommand accepts.
+[[nodiscard]] QCommandLineOption libraryOption();
 
 // "-o FILE" / "--output FILE".
 [[nodiscard]] QCommandLineOption outputOption(const QString& description, const QString& valueName);

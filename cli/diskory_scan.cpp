@@ -2,6 +2,7 @@
 // as a catalogue file, an HTML page or a text listing, through the same functions as the window.
 
 #include "diskory_commands.h"
+#include "diskory_library.h"
 
 #include "diskory/core/scanner.h"
 #include "diskory/core/settings.h"
@@ -94,8 +95,9 @@ int runScan(const QStringList& arguments)
         QStringLiteral("K"));
     const QCommandLineOption output =
         outputOption(QStringLiteral("The file to write; standard output without it."), QStringLiteral("FILE"));
-    for (const QCommandLineOption* option :
-         {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption, &threadsOption, &output})
+    const QCommandLineOption addToLibrary = addToLibraryOption();
+    for (const QCommandLineOption* option : {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption,
+                                             &threadsOption, &output, &addToLibrary})
         parser.addOption(*option);
     if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("scan [options] DIR")))
         return *status;
@@ -157,12 +159,14 @@ int runScan(const QStringList& arguments)
         if (const std::optional<QString> error =
                 saveInFormat(*format, parser.value(output), result.Rows, settings))
             return fail(*error);
-        return 0;
+    } else {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || !writeInFormat(*format, out, result.Rows, settings) ||
+            !out.flush())
+            return fail(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
     }
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !writeInFormat(*format, out, result.Rows, settings) ||
-        !out.flush())
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(out.errorString()));
+    if (parser.isSet(addToLibrary))
+        return addScanToLibrary(parser, std::move(result.Rows), settings, parser.value(output), folder);
     return 0;
 }
 

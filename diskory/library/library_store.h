@@ -45,6 +45,7 @@ public:
     [[nodiscard]] const T& value() const& { return *m_value; }
     [[nodiscard]] T& value() & { return *m_value; }
     [[nodiscard]] T&& value() && { return std::move(*m_value); }
+    [[nodiscard]] const T& operator*() const& { return *m_value; }
     [[nodiscard]] const T* operator->() const { return &*m_value; }
     [[nodiscard]] T* operator->() { return &*m_value; }
     [[nodiscard]] const QString& error() const noexcept { return m_error; }

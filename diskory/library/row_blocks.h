@@ -9,8 +9,8 @@
 //                           else 1 + its length in bytes, then the bytes
 //   size            varint length, then the bytes
 //
-// The texts are UTF-8; a QString that is not valid UTF-16 (a lone surrogate) comes back with
-// U+FFFD in its place, as every other writer of the program makes it. Plain functions, any thread.
+// The texts are UTF-8; a lone surrogate in a QString comes back as "?", as in every file the
+// program writes. Plain functions, any thread.
 
 #include "diskory/core/catalogue.h"
 

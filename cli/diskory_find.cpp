@@ -155,7 +155,8 @@ int runFind(const QStringList& arguments)
         "word occurs in its caption or its path, case folded (every character is literal: no wildcards or "
         "operators). Rows whose caption equals the words come first, then those whose caption holds every word, "
         "then the rest; within each, by catalogue id and row.\n"
-        "Output: txt (CDNAME, KIND, SIZE, PATH, CAPTION separated by tabs), csv or json.\n"
+        "Output: txt (CDNAME, KIND, SIZE, PATH, CAPTION separated by tabs), csv or json (with the catalogue's id "
+        "and the row's position, from 0).\n"
         "Exit status: 0 something was found, 1 nothing was found, 2 trouble."));
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The words to find."), QStringLiteral("TEXT..."));
     const QCommandLineOption inOption(QStringLiteral("in"),

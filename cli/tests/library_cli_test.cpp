@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace diskory {
 namespace {
@@ -280,6 +281,38 @@ TEST_F(LibraryCli, FindTroubleIsTwo)
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains("no library")) << missing.err.constData();
     EXPECT_FALSE(QFile::exists(path("missing.sqlite")));
+}
+
+TEST_F(LibraryCli, ALibraryThatMayOnlyBeReadIsSearched)
+{
+    // The library in a folder this user may not write into, so that no reader can make SQLite's
+    // shared-memory file beside it. Run as uid and gid 65534 where the suite runs as root.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("shelf")));
+    const QString shelf = path("shelf/library.sqlite");
+    ASSERT_EQ(cli({"library", "add", "--library", shelf, path("music.dkx")}).status, 0);
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                        QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path("shelf"), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                         QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const auto asReader = [&](const QStringList& arguments) {
+        QProcess* process = new QProcess;
+        process->setProcessEnvironment(m_env);
+        process->setChildProcessModifier([] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(99);
+        });
+        process->start(QStringLiteral(DISKORY_CLI), arguments);
+        return finish(process);
+    };
+    const Outcome found = asReader({"find", "holiday", "--library", shelf, "--limit", "1"});
+    EXPECT_EQ(found.status, 0) << found.err.constData();
+    EXPECT_EQ(found.out, "Music\t2\t1MB\t/Holiday\tHoliday\n");
+    const Outcome added = asReader({"library", "add", "--library", shelf, path("photos.dkx")});
+    EXPECT_EQ(added.status, 1);
+    EXPECT_TRUE(added.err.startsWith("diskory-cli: Cannot write to the library " + shelf.toUtf8() + ": "))
+        << added.err.constData();
+    QFile::setPermissions(path("shelf"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(LibraryCli, ScanAddsWhatItScanned)

@@ -88,8 +88,13 @@ SqliteDb::~SqliteDb()
 
 int SqliteDb::open(const QString& fileName, int flags)
 {
+    return openUri(QFile::encodeName(fileName), flags & ~SQLITE_OPEN_URI);
+}
+
+int SqliteDb::openUri(const QByteArray& uri, int flags)
+{
     close();
-    const int result = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db, flags, nullptr);
+    const int result = sqlite3_open_v2(uri.constData(), &m_db, flags | (uri.startsWith("file:") ? SQLITE_OPEN_URI : 0), nullptr);
     if (result != SQLITE_OK) {
         // The connection exists even on failure; keep it only long enough to be asked why.
         return result;

@@ -62,6 +62,8 @@ public:
 
     // SQLITE_OK or an error code. flags are sqlite3_open_v2's.
     [[nodiscard]] int open(const QString& fileName, int flags);
+    // The same for a "file:" URI (SQLITE_OPEN_URI is added to flags).
+    [[nodiscard]] int openUri(const QByteArray& uri, int flags);
     void close();
     [[nodiscard]] bool isOpen() const noexcept { return m_db != nullptr; }
 

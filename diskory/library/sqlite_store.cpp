@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -173,11 +174,16 @@ SqliteStore::~SqliteStore() = default;
 QString SqliteStore::connect(bool create)
 {
     const int base = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    // SQLite opens a file that this user may not write for reading only.
     int result = m_db.open(m_fileName, base | SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
-    if (result != SQLITE_OK && !create) {
-        // A library the user may only read can still be searched.
-        m_db.close();
-        result = m_db.open(m_fileName, base | SQLITE_OPEN_READONLY);
+    std::int64_t version = 0;
+    if (result == SQLITE_OK && !create && m_db.pragmaInt("PRAGMA user_version", version) != SQLITE_OK &&
+        ((m_db.errorCode() & 0xff) == SQLITE_READONLY || (m_db.errorCode() & 0xff) == SQLITE_CANTOPEN)) {
+        // A library the user may only read can still be searched. Where its folder does not let
+        // this user make the files a reader of a WAL database needs, SQLite is told that the file
+        // does not change while it is open, as on read-only media.
+        const QByteArray uri = QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()).toEncoded() + "?immutable=1";
+        result = m_db.openUri(uri, base | SQLITE_OPEN_READONLY);
     }
     if (result != SQLITE_OK) {
         const int systemError = m_db.isOpen() ? sqlite3_system_errno(m_db.handle()) : 0;

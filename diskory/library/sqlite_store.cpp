@@ -264,6 +264,11 @@ QString SqliteStore::writeError() const
     return errorFor(QStringLiteral("Cannot write to the library"));
 }
 
+QString SqliteStore::notEnoughMemory() const
+{
+    return QStringLiteral("Cannot write to the library %1: not enough memory.").arg(QDir::toNativeSeparators(m_fileName));
+}
+
 QString SqliteStore::checkFormat()
 {
     std::int64_t application = 0;
@@ -394,7 +399,10 @@ QString SqliteStore::refreshFolding()
             return rows.error();
         if (error = deleteRows(id); !error.isEmpty())
             return error;
-        if (error = writeRows(id, Catalogue(std::move(rows).value())); !error.isEmpty())
+        std::optional<Prepared> prepared = prepare(Catalogue(std::move(rows).value()));
+        if (!prepared)
+            return notEnoughMemory();
+        if (error = writeRows(id, *prepared); !error.isEmpty())
             return error;
     }
     SqliteStatement update = m_db.prepare("INSERT OR REPLACE INTO library_info (name, value) VALUES ('folding', ?1)");
@@ -418,26 +426,40 @@ QString SqliteStore::deleteRows(std::int64_t id)
     return {};
 }
 
-QString SqliteStore::writeRows(std::int64_t id, const Catalogue& catalogue)
+std::optional<SqliteStore::Prepared> SqliteStore::prepare(const Catalogue& catalogue)
 {
-    // 1. The blocks of rows and the index, made on every processor.
+    Prepared prepared;
     const std::size_t blocks = (catalogue.count() + kBlockRows - 1) / kBlockRows;
-    std::vector<std::string> encoded(blocks);
-    std::vector<trigram::Gram> grams;
     try {
-        const std::size_t pieces = std::clamp<std::size_t>(blocks / 256, 1, std::max(1u, std::thread::hardware_concurrency()));
+        prepared.blocks.resize(blocks);
+        const std::size_t pieces =
+            std::clamp<std::size_t>(blocks / 256, 1, std::max(1u, std::thread::hardware_concurrency()));
         common::runTasks(pieces, [&](std::size_t piece) {
             for (std::size_t b = blocks * piece / pieces; b < blocks * (piece + 1) / pieces; ++b) {
                 const std::size_t first = b * kBlockRows;
-                encoded[b] = encodeBlock(std::span(catalogue.rows()).subspan(first, std::min(kBlockRows, catalogue.count() - first)));
+                prepared.blocks[b] = encodeBlock(
+                    std::span(catalogue.rows()).subspan(first, std::min(kBlockRows, catalogue.count() - first)));
             }
         });
-        grams = trigram::buildIndex(catalogue);
+        prepared.grams = trigram::buildIndex(catalogue);
+        std::vector<std::uint32_t> headlines;
+        for (std::size_t row = 0; row < catalogue.count(); ++row)
+            if (isHeadline(catalogue[row].StateIndex))
+                headlines.push_back(static_cast<std::uint32_t>(row));
+        prepared.headlines = trigram::encodeList(headlines);
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("Cannot write to the library %1: not enough memory.").arg(QDir::toNativeSeparators(m_fileName));
+        return std::nullopt;
     }
+    return prepared;
+}
 
-    // 2. Both into the tables, in the order of their keys.
+QString SqliteStore::writeRows(std::int64_t id, Prepared& prepared)
+{
+    const std::size_t blocks = prepared.blocks.size();
+    std::vector<std::string>& encoded = prepared.blocks;
+    const std::vector<trigram::Gram>& grams = prepared.grams;
+
+    // The blocks, then the lists, each in the order of its keys.
     SqliteStatement insertBlock = m_db.prepare("INSERT INTO block (id, rows) VALUES (?1, ?2)");
     if (!insertBlock.valid())
         return writeError();
@@ -478,11 +500,15 @@ StoreResult<AddOutcome> SqliteStore::add(const LoadedCatalogue& loaded, const Ca
             QStringLiteral("Cannot write to the library %1: a catalogue of %2 rows is more than it can hold.")
                 .arg(QDir::toNativeSeparators(m_fileName))
                 .arg(catalogue.count()));
+    // 1. The rows and the index, made before the library is locked.
+    std::optional<Prepared> prepared = prepare(catalogue);
+    if (!prepared)
+        return StoreResult<AddOutcome>::failure(notEnoughMemory());
     if (QString error = beginWrite(); !error.isEmpty())
         return StoreResult<AddOutcome>::failure(error);
     Transaction transaction(m_db);
 
-    // 1. The entry this one replaces, if any.
+    // 2. The entry this one replaces, if any.
     std::int64_t id = 0;
     {
         SqliteStatement earlier =
@@ -500,12 +526,8 @@ StoreResult<AddOutcome> SqliteStore::add(const LoadedCatalogue& loaded, const Ca
             return StoreResult<AddOutcome>::failure(writeError());
     }
 
-    // 2. The catalogue's own row.
-    std::vector<std::uint32_t> headlinePositions;
-    for (std::size_t row = 0; row < catalogue.count(); ++row)
-        if (isHeadline(catalogue[row].StateIndex))
-            headlinePositions.push_back(static_cast<std::uint32_t>(row));
-    const std::string headlineList = trigram::encodeList(headlinePositions);
+    // 3. The catalogue's own row.
+    const std::string& headlineList = prepared->headlines;
     SqliteStatement write = id != 0 ? m_db.prepare(
                                           "UPDATE catalogue SET source_file = ?1, source_folder = ?2, cd_name = ?3, "
                                           "cd_name_folded = ?4, headline_text = ?5, total_size = ?6, scan_path = ?7, "
@@ -557,8 +579,8 @@ StoreResult<AddOutcome> SqliteStore::add(const LoadedCatalogue& loaded, const Ca
                     .arg(QDir::toNativeSeparators(m_fileName)));
     }
 
-    // 3. The rows and their index.
-    if (QString error = writeRows(id, catalogue); !error.isEmpty())
+    // 4. Its rows and their index.
+    if (QString error = writeRows(id, *prepared); !error.isEmpty())
         return StoreResult<AddOutcome>::failure(error);
     if (!transaction.commit())
         return StoreResult<AddOutcome>::failure(writeError());
@@ -706,7 +728,7 @@ StoreResult<std::vector<CatalogueEntry>> SqliteStore::rows(std::int64_t id, std:
     SqliteStatement s = m_db.prepare("SELECT id, rows FROM block WHERE id BETWEEN ?1 AND ?2 ORDER BY id");
     if (!s.valid())
         return StoreResult<std::vector<CatalogueEntry>>::failure(readError());
-    const std::int64_t last = std::min(first + count, kMaxRows) - 1;
+    const std::int64_t last = first + std::min(count, kMaxRows - first) - 1;
     s.bind(1, blockIdOf(id, first));
     s.bind(2, blockIdOf(id, last));
     std::vector<CatalogueEntry> block;

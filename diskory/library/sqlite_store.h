@@ -9,6 +9,11 @@
 
 #include "library_store.h"
 #include "sqlite_db.h"
+#include "trigram_index.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <memory>
 
@@ -53,10 +58,19 @@ private:
     [[nodiscard]] QString beginWrite();
     [[nodiscard]] QString migrate(std::int64_t from);
     [[nodiscard]] QString refreshFolding();
-    [[nodiscard]] QString writeRows(std::int64_t id, const Catalogue& rows);
+    // A catalogue's blocks of rows and its index, made on every processor before the write lock
+    // is taken; then written under the catalogue's id.
+    struct Prepared {
+        std::vector<std::string> blocks;
+        std::vector<trigram::Gram> grams;
+        std::string headlines;
+    };
+    [[nodiscard]] static std::optional<Prepared> prepare(const Catalogue& rows);
+    [[nodiscard]] QString writeRows(std::int64_t id, Prepared& prepared);
     [[nodiscard]] QString deleteRows(std::int64_t id);
     [[nodiscard]] QString readError(const QString& what = {}) const;
     [[nodiscard]] QString writeError() const;
+    [[nodiscard]] QString notEnoughMemory() const;
     [[nodiscard]] QString errorFor(const QString& prefix) const;
     [[nodiscard]] std::optional<CatalogueInfo> infoOf(std::int64_t id, QString& error);
 

@@ -25,6 +25,7 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
 {
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addOption(libraryOption());
     QStringList own = arguments;
     if (own.size() > 1)
         own.removeAt(1);

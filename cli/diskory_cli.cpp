@@ -58,8 +58,8 @@ void printUsage()
     std::fputs("Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
                "a file named \"-\" is given as \"./-\".\n"
                "Every subcommand takes --library PATH, before or after its name.\n"
-               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong;\n"
-               "find: 0 found, 1 none found, 2 trouble.\n",
+               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n"
+               "find follows the Unix model instead: 0 found, 1 none found, 2 trouble.\n",
                stdout);
 }
 

@@ -162,24 +162,8 @@ void TMainWindow::BtnLoadClick()
     const auto choice = m_prompter->chooseFile(this, request);
     if (!choice)
         return;
-    m_lastLoadName = choice->fileName;
     m_lastFileFolder = QFileInfo(choice->fileName).absolutePath();
-
-    // The file is read and converted whole before anything is replaced, so a file that fails
-    // changes nothing.
-    // A pipe or a device would block the window until something writes into it.
-    LoadResult result = LoadAll(choice->fileName, LoadSource::RegularFileOnly);
-    if (!result) {
-        showFileError(result.error);
-        return;
-    }
-    LoadedCatalogue& loaded = *result.loaded;
-    loaded.settings.applyTo(m_settings);
-    EditPath->setText(m_settings.ScanPath);
-    m_model->replaceCatalogue(std::move(loaded.catalogue));
-    resizeColumns();
-    setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
-    setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
+    openCatalogue(choice->fileName);
 }
 
 void TMainWindow::BtnSaveClick()
@@ -212,6 +196,8 @@ void TMainWindow::BtnSaveClick()
         return;
     }
     setStatusText(type.savedText.toString());
+    if (type.format == FileFormat::Catalogue)
+        rememberRecentFile(choice->fileName);
 }
 
 void TMainWindow::BtnPreviewClick()

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -30,6 +31,19 @@ using namespace detail;
 
 // More readers than this only contend for the queue and the disk.
 constexpr unsigned kMaxThreads = 64;
+// Folder handles kept open for the subfolders still to be opened below them: a quarter of the
+// process's limit of descriptors (the rest is left to the program and to the folders being read),
+// and never more than kMaxHeldHandles. A folder opens by its name below a kept handle; beyond the
+// budget, by its path below the nearest folder that kept one.
+constexpr std::int64_t kMaxHeldHandles = 4096;
+
+std::int64_t defaultHandleBudget()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMaxHeldHandles;
+    return static_cast<std::int64_t>(std::min<rlim_t>(limit.rlim_cur / 4, kMaxHeldHandles));
+}
 // Folders with more entries to stat than this share the stats with idle readers (see StatJob).
 constexpr std::size_t kSharedStatEntries = 2048;
 
@@ -45,7 +59,7 @@ struct Reader {
 class Scan {
 public:
     Scan(const ScanInput& input, const std::atomic<bool>& stop, const FolderScanner::ProgressCallback& progress,
-         std::chrono::milliseconds progressInterval, const FolderScanner::FolderObserver& observer)
+         std::chrono::milliseconds progressInterval, const FolderScanner::FolderObserver& observer, int handleBudget)
         : m_onlyDirectories(input.OnlyDirectories),
           m_depth(input.SearchDepth),
           m_wildcard(input.Wildcard),
@@ -59,6 +73,7 @@ public:
         if (threads == 0)
             threads = std::max(1u, std::thread::hardware_concurrency());
         m_threads = std::min(threads, kMaxThreads);
+        m_handleBudget = handleBudget >= 0 ? handleBudget : defaultHandleBudget();
     }
 
     ScanResult run(const QString& startPath);
@@ -69,6 +84,7 @@ private:
     [[nodiscard]] bool read(DirNode& node, Reader& reader);
     [[nodiscard]] bool matches(int level, const char* name, std::size_t length) const;
     void finish(DirNode* node);
+    void release(DirNode* base);
     void report(const QString& startPath);
 
     const bool m_onlyDirectories;
@@ -80,6 +96,8 @@ private:
     const std::chrono::milliseconds m_progressInterval;
     const FolderScanner::FolderObserver& m_observer;
     unsigned m_threads = 1;
+    std::int64_t m_handleBudget = 0;
+    std::atomic<std::int64_t> m_heldHandles{0};
 
     Fd m_root;
     QString m_startPath;
@@ -119,8 +137,17 @@ void Scan::finish(DirNode* node)
         auto* parent = const_cast<DirNode*>(n->parent);
         if (parent == nullptr)
             return;
-        parent->sum.fetch_add(total, std::memory_order_relaxed);
+        addToSum(parent->sum, total);
         n = parent;
+    }
+}
+
+// Ends one use of a kept handle; the last use closes it.
+void Scan::release(DirNode* base)
+{
+    if (base != nullptr && base->handleUsers.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        base->handle.reset();
+        m_heldHandles.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 
@@ -133,16 +160,35 @@ bool Scan::read(DirNode& node, Reader& reader)
     if (m_observer)
         m_observer(relativeText(node));
 
+    // The folder's hold on the handle it opens from ends when this read does, once its own
+    // subfolders hold theirs.
+    const struct BaseUse {
+        Scan& scan;
+        DirNode* base;
+        ~BaseUse() { scan.release(base); }
+    } baseUse{*this, node.base};
+
     Fd fd;
     if (node.parent == nullptr) {
         fd = Fd(::openat(m_root.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     } else {
-        relativeBytes(node, reader.path);
-        fd = Fd(openRelative(m_root.get(), reader.path, O_RDONLY | O_DIRECTORY));
-        // Subfolders are found by their entry type alone, without a stat, so whether one is a
-        // mount point is seen here, on the open folder, which costs no path lookup.
+        const int base = node.base != nullptr ? node.base->handle.get() : m_root.get();
+        if (node.base == node.parent) {
+            fd = Fd(openBeneath(base, node.name.c_str(), O_RDONLY | O_DIRECTORY));
+        } else {
+            relativeBytes(node, node.base, reader.path);
+            fd = Fd(openRelative(base, reader.path, O_RDONLY | O_DIRECTORY));
+        }
+        // "." is looked up inside the folder, so this stat fails where the folder may be listed
+        // but not entered (read permission without search permission): its entries could be named
+        // but neither looked at nor opened, and it counts as a folder that cannot be read, as the
+        // start folder does (opened the same way above). Subfolders are found by their entry type
+        // alone, without a stat, so whether one is a mount point is seen here too, on the open
+        // folder, with no lookup of its path.
         struct stat st;
-        if (fd.valid() && ::fstat(fd.get(), &st) == 0) {
+        if (fd.valid() && ::fstatat(fd.get(), ".", &st, 0) != 0)
+            fd.reset();
+        if (fd.valid()) {
             node.device = st.st_dev;
             struct statfs fs;
             if (st.st_dev != node.parent->device && ::fstatfs(fd.get(), &fs) == 0 && isPseudoFileSystem(fs.f_type))
@@ -170,6 +216,7 @@ bool Scan::read(DirNode& node, Reader& reader)
         return false;
     const bool readable = outcome == EntriesRead::Complete;
     std::int64_t sum = 0;
+    std::size_t subfolders = 0;
 
     // 2. Their stats: a large folder's shared with the readers that are idle, the rest here.
     const std::size_t count = entries.entries.size();
@@ -195,12 +242,14 @@ bool Scan::read(DirNode& node, Reader& reader)
         const char* name = entries.names.data() + e.nameOffset;
         const bool dot = isDotName(name);
         if (e.isFolder) {
-            if (dot)
+            if (dot) {
                 e.present = false;
-            else
+            } else {
                 e.row = listed && matches(node.level, name, e.nameLength);
+                ++subfolders;
+            }
         } else {
-            sum += e.size;
+            sum = saturatingAdd(sum, e.size);
             e.row = rowsOfFiles && !dot && matches(node.level, name, e.nameLength);
             e.present = e.row;
         }
@@ -221,14 +270,32 @@ bool Scan::read(DirNode& node, Reader& reader)
             listing->rows.reserve(rowCount);
             listing->names.reserve(nameBytes);
         }
+        // The subfolders open from this folder's handle, kept until the last of them is opened,
+        // while the budget allows; else from the handle this folder was opened from. A folder
+        // that is the last user of its base's handle takes over the base's place in the budget
+        // (the base closes when this read ends), so a chain of single folders holds one or two
+        // handles whatever the budget. Only users add users, so a count of 1 seen by one stays 1.
+        DirNode* childBase = node.base;
+        if (subfolders > 0) {
+            const bool takesOver = node.base != nullptr && node.base->handleUsers.load(std::memory_order_acquire) == 1;
+            if (m_heldHandles.fetch_add(1, std::memory_order_relaxed) < m_handleBudget || takesOver) {
+                node.handleUsers.store(static_cast<std::int32_t>(subfolders), std::memory_order_relaxed);
+                node.handle = std::move(fd);
+                childBase = &node;
+            } else {
+                m_heldHandles.fetch_sub(1, std::memory_order_relaxed);
+                if (childBase != nullptr)
+                    childBase->handleUsers.fetch_add(static_cast<std::int32_t>(subfolders), std::memory_order_relaxed);
+            }
+        }
         for (const ScratchEntry& e : entries.entries) {
             if (!e.present)
                 continue;
             const char* name = entries.names.data() + e.nameOffset;
             const DirNode* folder = nullptr;
             if (e.isFolder) {
-                DirNode& child =
-                    reader.nodes.emplace_back(&node, std::string(name, e.nameLength), node.level + 1, node.device);
+                DirNode& child = reader.nodes.emplace_back(&node, childBase, std::string(name, e.nameLength),
+                                                           node.level + 1, node.device);
                 reader.found.push_back(&child);
                 if (listing != nullptr && child.level <= m_depth)
                     listing->subfolders.push_back(&child);
@@ -242,7 +309,7 @@ bool Scan::read(DirNode& node, Reader& reader)
         }
         if (listing != nullptr)
             m_rowCount.fetch_add(listing->rows.size(), std::memory_order_relaxed);
-        node.sum.fetch_add(sum, std::memory_order_relaxed);
+        addToSum(node.sum, sum);
         node.pending.fetch_add(static_cast<std::int32_t>(reader.found.size()), std::memory_order_relaxed);
     }
     return true;
@@ -371,7 +438,7 @@ ScanResult Scan::run(const QString& startPath)
 
     for (unsigned i = 0; i < m_threads; ++i)
         m_readers.push_back(std::make_unique<Reader>());
-    DirNode& start = m_readers.front()->nodes.emplace_back(nullptr, std::string(), 1, rootStat.st_dev);
+    DirNode& start = m_readers.front()->nodes.emplace_back(nullptr, nullptr, std::string(), 1, rootStat.st_dev);
     m_queue.push_back(&start);
     m_nextReport = std::chrono::steady_clock::now() + m_progressInterval;
     m_helpers.reserve(m_threads - 1);
@@ -413,7 +480,7 @@ ScanResult FolderScanner::run(const std::atomic<bool>& stop) const
     QString startPath = m_input.ScanPath;
     if (!startPath.endsWith(QLatin1Char('/')))
         startPath += QLatin1Char('/');
-    Scan scan(m_input, stop, m_progress, m_progressInterval, m_observer);
+    Scan scan(m_input, stop, m_progress, m_progressInterval, m_observer, m_handleBudget);
     return scan.run(startPath);
 }
 

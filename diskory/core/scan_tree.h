@@ -38,8 +38,9 @@ struct Listing {
 };
 
 // A folder of the tree. Name, parent, base and level are set when it is found and never change;
-// the device is the parent's until the one thread that reads the folder opens it and sets it. The
-// tree sum is complete once `pending` (its own read plus its unfinished subfolders) reaches 0.
+// the device is the parent's, and the inode 0, until the one thread that reads the folder opens it
+// and sets them. The tree sum is complete once `pending` (its own read plus its unfinished
+// subfolders) reaches 0.
 //
 // A folder is opened by its path below `base`: the nearest ancestor that keeps its handle open
 // for the folders below it, or the start folder (base null). A folder keeps its handle while some
@@ -55,7 +56,8 @@ struct DirNode {
     DirNode* base;
     std::string name;
     int level;
-    dev_t device;  // the parent's readers see it only after it is set, through the queue's lock
+    dev_t device;     // the subfolders' readers see these two only after they are set, through
+    ino_t inode = 0;  // the queue's lock
     std::atomic<std::int64_t> sum{0};
     std::atomic<std::int32_t> pending{1};
     std::atomic<bool> complete{false};

@@ -95,8 +95,7 @@ public:
     void setFolderObserver(FolderObserver observer) { m_observer = std::move(observer); }
     // How many folder handles a scan may keep open for the subfolders still to be opened below
     // them; a negative number (the default) takes a share of the process's descriptor limit. With
-    // 0 every folder is opened by its path below the start. Meant for tests: the result is the same
-    // with any budget.
+    // 0 no folder keeps one. Meant for tests: the result is the same with any budget.
     void setHandleBudget(int handles) { m_handleBudget = handles; }
 
     [[nodiscard]] const ScanInput& input() const noexcept { return m_input; }

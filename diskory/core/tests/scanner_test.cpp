@@ -1,5 +1,6 @@
 #include "diskory/core/scanner.h"
 
+#include "diskory/core/dir_handle.h"
 #include "diskory/core/size_text.h"
 #include "qt_printers.h"
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -268,18 +270,12 @@ TEST(Scanner, SymbolicLinksAreEntriesOfTheirOwnAndNeverFollowed)
 TEST(Scanner, FolderSwappedForALinkWhileScanningIsNotFollowed)
 {
     // A/S was read as a folder; before its subfolder is opened, A/S moves away and a link to a tree
-    // outside takes its name. Opened below the handle of A/S, the subfolder is the one that was
-    // listed (it moved with A/S); opened by its path (no handles kept), the path runs through the
-    // link, which is refused. Either way nothing outside is reached.
-    const struct {
-        int handleBudget;
-        std::vector<Row> rows;
-    } cases[] = {
-        {-1, {{"/A", 2, "60Byte", "A"}, {"/A/S", 6, "50Byte", "S"}, {"/A/S/deeper", 6, "30Byte", "deeper"}}},
-        {0, {{"/A", 2, "30Byte", "A"}, {"/A/S", 6, "20Byte", "S"}, {"/A/S/deeper", 6, "0Byte", "deeper"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.handleBudget << " handles");
+    // outside takes its name. The subfolder is opened below the folder A/S was (kept open, or
+    // reached again through ".." and checked to be the same), so it is the one that was listed,
+    // which moved with A/S; nothing outside is reached. Opening it by its path instead would meet
+    // the link, which is refused (FolderHandles.OpeningBelowAFolderRefusesEveryLink).
+    for (const int handleBudget : {-1, 0}) {
+        SCOPED_TRACE(testing::Message() << handleBudget << " handles");
         Tree outside;
         outside.file("secret/deeper/big", 99999);
         Tree tree;
@@ -291,7 +287,7 @@ TEST(Scanner, FolderSwappedForALinkWhileScanningIsNotFollowed)
         input.SearchDepth = 4;
         input.Threads = 1;
         FolderScanner scanner(input);
-        scanner.setHandleBudget(c.handleBudget);
+        scanner.setHandleBudget(handleBudget);
         scanner.setFolderObserver([&](const QString& folder) {
             if (folder == "A/S/deeper/") {
                 ASSERT_EQ(::rename(tree.bytes("A/S").constData(), tree.bytes("moved").constData()), 0);
@@ -300,8 +296,50 @@ TEST(Scanner, FolderSwappedForALinkWhileScanningIsNotFollowed)
         });
         std::atomic<bool> stop{false};
         const ScanResult result = scanner.run(stop);
-        EXPECT_EQ(rowsOf(result), c.rows);
+        EXPECT_EQ(rowsOf(result), (std::vector<Row>{
+                                      {"/A", 2, "60Byte", "A"},
+                                      {"/A/S", 6, "50Byte", "S"},
+                                      {"/A/S/deeper", 6, "30Byte", "deeper"},
+                                  }));
     }
+}
+
+TEST(FolderHandles, OpeningBelowAFolderRefusesEveryLink)
+{
+    Tree outside;
+    outside.folder("secret/deeper");
+    Tree tree;
+    tree.folder("A/S/deeper");
+    tree.link("A/L", outside.bytes("secret").constData());
+    tree.link("A/up", "..");
+    const int root = ::open(tree.bytes("").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(root, 0);
+    // A path longer than PATH_MAX, opened in pieces: "A/S/./././.../deeper".
+    std::string longReal = "A/S";
+    std::string longLinked = "A/L";
+    while (longReal.size() < 3 * PATH_MAX) {
+        longReal += "/.";
+        longLinked += "/.";
+    }
+    longReal += "/deeper";
+    longLinked += "/deeper";
+    const struct {
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {"A/S/deeper", true}, {"A/L/deeper", false}, {"A/L", false},      {"A/up/A", false},
+        {"A/S/../S", true},   {"A/../..", false},     {longReal, true},    {longLinked, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40));
+        std::string path = c.path;
+        const int fd = detail::openRelative(root, path, O_RDONLY | O_DIRECTORY);
+        EXPECT_EQ(fd >= 0, c.opens);
+        EXPECT_EQ(path, c.path);  // given back as it was
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ::close(root);
 }
 
 TEST(Scanner, SizesAreSixtyFourBit)
@@ -445,8 +483,9 @@ TEST(Scanner, WildcardChoosesRowsBelowTheStartButNotWhatIsSummed)
 }
 
 // A chain top/level/level/... of `levels` folders below top, each of them and top holding a file
-// "f" of fileSize bytes (sparse), made below a handle of each folder: its path is far longer than
-// PATH_MAX. Removed level by level, as nothing can remove it by path.
+// "f" of fileSize bytes (sparse) and an empty folder "side" beside the next level, made below a
+// handle of each folder: its path is far longer than PATH_MAX. Removed level by level, as nothing
+// can remove it by path.
 class Chain {
 public:
     Chain(const Tree& tree, int levels, std::int64_t fileSize) : m_top(tree.bytes("top"))
@@ -459,6 +498,7 @@ public:
             EXPECT_GE(file, 0);
             EXPECT_EQ(::ftruncate(file, fileSize), 0);
             ::close(file);
+            EXPECT_EQ(::mkdirat(fd, "side", 0755), 0);
             if (i == levels)
                 break;
             EXPECT_EQ(::mkdirat(fd, "level", 0755), 0);
@@ -484,6 +524,7 @@ public:
                 break;
             const bool deeper = ::renameat(level, "level", top, "next") == 0;
             ::unlinkat(level, "f", 0);
+            ::unlinkat(level, "side", AT_REMOVEDIR);
             ::close(level);
             if (::unlinkat(top, "level", AT_REMOVEDIR) != 0 || !deeper)
                 break;
@@ -491,6 +532,7 @@ public:
                 break;
         }
         ::unlinkat(top, "f", 0);
+        ::unlinkat(top, "side", AT_REMOVEDIR);
         ::close(top);
     }
 
@@ -500,26 +542,31 @@ private:
 
 TEST(Scanner, TreeTenThousandFoldersDeep)
 {
-    // The rows stop at depth 100; the sums cover the whole chain. Each folder holds 2 MiB, so the
-    // row of the folder with n folders in its tree reads 2n MB.
+    // The rows stop at depth 100; the sums cover the whole chain. Each level holds 2 MiB, so the
+    // row of the level with n levels in its tree reads 2n MB. The side folders wait beside the
+    // chain until it has been read to its end, so on one thread they outlast any budget of kept
+    // handles (budget 1 spends it at once).
     constexpr int kLevels = 10000;
     constexpr std::int64_t kFile = std::int64_t{2} << 20;
     Tree tree;
     const Chain chain(tree, kLevels, kFile);
-    for (const auto& [threads, budget] : {std::pair{1u, -1}, {4u, -1}, {1u, 1}}) {
+    std::vector<Row> expected;
+    QString path = "/top";
+    std::vector<QString> sides;
+    for (int i = 0; i < 100; ++i) {
+        if (i > 0)
+            path += "/level";
+        expected.emplace_back(path, i == 0 ? 2 : 6, QString::number(2 * (kLevels + 1 - i)) + "MB", i == 0 ? "top" : "level");
+        if (i < 99)
+            sides.push_back(path + "/side");
+    }
+    for (auto it = sides.rbegin(); it != sides.rend(); ++it)  // "/top/level/side" before "/top/side"
+        expected.emplace_back(*it, 6, "0Byte", "side");
+    for (const auto& [threads, budget] : {std::pair{1u, -1}, {4u, -1}, {1u, 1}, {4u, 0}}) {
         SCOPED_TRACE(testing::Message() << threads << " threads, " << budget << " handles");
         const ScanResult result = scan(tree.root(), 100, true, threads, budget);
-        ASSERT_EQ(result.Rows.count(), 100u);  // top and 99 levels below it
-        std::vector<Row> expected;
-        QString path = "/top";
-        for (int i = 0; i < 100; ++i) {
-            const QString caption = i == 0 ? "top" : "level";
-            if (i > 0)
-                path += "/level";
-            expected.emplace_back(path, i == 0 ? 2 : 6, QString::number(2 * (kLevels + 1 - i)) + "MB", caption);
-        }
         EXPECT_EQ(rowsOf(result), expected);
-        EXPECT_EQ(result.DirCount, 100);
+        EXPECT_EQ(result.DirCount, 1 + 99 + 98);  // the start, levels and sides down to depth 100
         EXPECT_EQ(result.TotalSize, (kLevels + 1) * kFile);
     }
 }

@@ -1,6 +1,7 @@
-// The folder scanner on two generated trees, built once per run in a temporary folder and read
-// warm from the cache: 16 x 16 x 16 leaf folders of 16 files each (69,904 entries), and a chain
-// of 10,000 folders each holding one file, beside `du -sb` of the same chain.
+// The folder scanner on generated trees, built once per run in a temporary folder and read warm
+// from the cache: 16 x 16 x 16 leaf folders of 16 files each (69,904 entries), and a chain of
+// 10,000 folders each holding one file (with and without a side folder at each level), beside
+// `du -sb` of the same chain.
 
 #include "diskory/core/scanner.h"
 
@@ -78,19 +79,21 @@ const QString& generatedTree()
     return root;
 }
 
-// chain/level/level/... 10,000 levels deep, each folder holding a file of 10 bytes. Its path is far
-// longer than PATH_MAX: each level is made below a handle of the one before.
-const QString& generatedChain()
+// chain/level/level/... 10,000 levels deep, each folder holding a file of 10 bytes and, with
+// sides, an empty folder "side" beside the next level (which waits until the chain below has been
+// read, so one reader needs more kept handles than any budget gives). Its path is far longer than
+// PATH_MAX: each level is made below a handle of the one before.
+const QString& generatedChain(bool sides)
 {
-    static const struct Chain {
-        Chain()
+    struct Chain {
+        explicit Chain(bool sides)
         {
             path = dir.path() + QStringLiteral("/chain");
             const QByteArray top = QFile::encodeName(path);
             ::mkdir(top.constData(), 0755);
             int fd = ::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             for (int i = 0; i < kChainLevels && fd >= 0; ++i) {
-                if (::mkdirat(fd, "level", 0755) != 0)
+                if (::mkdirat(fd, "level", 0755) != 0 || (sides && ::mkdirat(fd, "side", 0755) != 0))
                     std::perror("mkdirat");
                 const int next = ::openat(fd, "level", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 ::close(fd);
@@ -104,13 +107,17 @@ const QString& generatedChain()
             if (fd >= 0)
                 ::close(fd);
         }
+        Chain(const Chain&) = delete;
+        Chain& operator=(const Chain&) = delete;
         // No removal by path reaches the bottom of the chain; rm takes it down below handles.
         ~Chain() { runQuietly({"rm", "-rf", QFile::encodeName(path).constData()}); }
 
         QTemporaryDir dir;
         QString path;
-    } chain;
-    return chain.path;
+    };
+    static const Chain chain(false);
+    static const Chain withSides(true);
+    return sides ? withSides.path : chain.path;
 }
 
 // Arguments: threads (0: one per processor), files mode (0: folders only at depth 2, 1: files and
@@ -144,11 +151,12 @@ BENCHMARK(BM_Scan)
     ->Unit(benchmark::kMillisecond);
 
 // The chain at depth 100 (100 rows; the sums cover all 10,000 levels). Arguments: threads (0: one
-// per processor), files mode (0: folders only, 1: files and folders).
+// per processor), files mode (0: folders only, 1: files and folders), sides (1: a side folder at
+// each level).
 void BM_ScanChain(benchmark::State& state)
 {
     diskory::ScanInput input;
-    input.ScanPath = generatedChain();
+    input.ScanPath = generatedChain(state.range(2) != 0);
     input.Threads = static_cast<unsigned>(state.range(0));
     input.OnlyDirectories = state.range(1) == 0;
     input.SearchDepth = 100;
@@ -160,17 +168,19 @@ void BM_ScanChain(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScanChain)
-    ->ArgNames({"threads", "files"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
+    ->ArgNames({"threads", "files", "sides"})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// `du -sb` of the same chain, process start included, for comparison.
+// `du -sb` of the same chain, process start included, for comparison. Argument: sides.
 void BM_DuChain(benchmark::State& state)
 {
-    const QByteArray path = QFile::encodeName(generatedChain());
+    const QByteArray path = QFile::encodeName(generatedChain(state.range(0) != 0));
     for (auto _ : state) {
         if (!runQuietly({"du", "-sb", path.constData()})) {
             state.SkipWithError("du -sb failed");
@@ -178,7 +188,7 @@ void BM_DuChain(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_DuChain)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuChain)->ArgName("sides")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFileName(benchmark::State& state)
 {

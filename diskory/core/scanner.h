@@ -17,7 +17,8 @@
 //   its non-dot subfolders, to any depth whatever SearchDepth and Wildcard say. Symbolic links below
 //   P are never followed (P itself may be one). Mount points of kernel pseudo file systems (proc,
 //   sysfs, cgroup, ...) keep their row with 0 bytes and are not entered. A folder that cannot be
-//   opened or read, or that vanishes, counts as empty. Each tree is read once per scan.
+//   opened or read (one that may be listed but not entered among them), or that vanishes, counts
+//   as empty. Each tree is read once per scan. Sums hold at the largest 64-bit value, never wrap.
 // - TotalSize is the sum of the level-1 folder rows' trees; DirCount the number of folders listed.
 // - The rows come out sorted by path. The result never depends on the number of threads.
 //

@@ -203,8 +203,8 @@ TEST_F(ExampleTree, SameCatalogueWithOneThreadAndWithMany)
         tree.file((folder + "/x").c_str(), i * 37);
         tree.file((folder + "/g/h/y").c_str(), i * 1001);
     }
-    // And the same whether folders open below their parent's handle or, with the handles spent,
-    // by their path below the nearest folder that kept one, or below the start (budget 0).
+    // And the same whether folders open below their parent's kept handle or, with the handles
+    // spent (budget 0 keeps none), below the parent reached through ".." or by their path.
     for (bool onlyDirectories : {true, false}) {
         for (int depth : {1, 2, 4, 100}) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << " folders only " << onlyDirectories);
@@ -302,6 +302,47 @@ TEST(Scanner, FolderSwappedForALinkWhileScanningIsNotFollowed)
                                       {"/A/S/deeper", 6, "30Byte", "deeper"},
                                   }));
     }
+}
+
+TEST(Scanner, FolderMovedWhileScanningNeverLeadsToAnother)
+{
+    // No handles kept: A/S/x and A/S/y open below A/S, reached from the folder read last through
+    // "..". The first of them is read, then moved to the start folder before the second is opened:
+    // its ".." is now the start folder, which holds a folder of the second's name too. That one is
+    // not taken for it; the second is read where it was listed.
+    Tree tree;
+    tree.file("A/S/x/f", 100);
+    tree.file("A/S/y/f", 200);
+    tree.file("x/big", 99999);
+    tree.file("y/big", 99999);
+    ScanInput input;
+    input.ScanPath = tree.root();
+    input.SearchDepth = 4;
+    input.Threads = 1;
+    FolderScanner scanner(input);
+    scanner.setHandleBudget(0);
+    QString first;
+    scanner.setFolderObserver([&](const QString& folder) {
+        if (folder != "A/S/x/" && folder != "A/S/y/")
+            return;
+        if (first.isEmpty()) {
+            first = folder;
+            return;
+        }
+        const QByteArray from = tree.bytes(first.chopped(1).toUtf8().constData());
+        ASSERT_EQ(::rename(from.constData(), tree.bytes("moved").constData()), 0);
+    });
+    std::atomic<bool> stop{false};
+    const ScanResult result = scanner.run(stop);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(rowsOf(result), (std::vector<Row>{
+                                  {"/A", 2, "300Byte", "A"},
+                                  {"/A/S", 6, "300Byte", "S"},
+                                  {"/A/S/x", 6, "100Byte", "x"},
+                                  {"/A/S/y", 6, "200Byte", "y"},
+                                  {"/x", 2, SizeText(99999), "x"},
+                                  {"/y", 2, SizeText(99999), "y"},
+                              }));
 }
 
 TEST(FolderHandles, OpeningBelowAFolderRefusesEveryLink)

@@ -164,7 +164,12 @@ void printLibraryUsage(std::FILE* to)
                "       diskory-cli library list [--library PATH]\n"
                "       diskory-cli library remove [--library PATH] ID...\n"
                "The library is --library PATH, else $DISKORY_LIBRARY, else ~/.local/share/diskory/library.sqlite\n"
-               "($XDG_DATA_HOME/diskory/library.sqlite where XDG_DATA_HOME is set). Each action takes --help.\n",
+               "($XDG_DATA_HOME/diskory/library.sqlite where XDG_DATA_HOME is set). Each action takes --help.\n"
+               "\n"
+               "Options:\n"
+               "  --library <PATH>  The library to use.\n"
+               "  -h, --help        Displays help on commandline options.\n"
+               "  -v, --version     Displays version information.\n",
                to);
 }
 

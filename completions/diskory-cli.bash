@@ -10,7 +10,7 @@ _diskory_cli()
     local command='' i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            scan | convert | cover)
+            scan | convert | cover | library | find)
                 command=${words[i]}
                 break
                 ;;
@@ -19,7 +19,15 @@ _diskory_cli()
 
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W 'dkx html txt' -- "$cur"))
+            if [[ $command == find ]]; then
+                COMPREPLY=($(compgen -W 'txt csv json' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'dkx html txt' -- "$cur"))
+            fi
+            return
+            ;;
+        --library)
+            _filedir sqlite
             return
             ;;
         -o | --output)
@@ -34,7 +42,7 @@ _diskory_cli()
             COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8' -- "$cur"))
             return
             ;;
-        --depth | --threads | --cd-name | --headline)
+        --depth | --threads | --cd-name | --headline | --in | --limit)
             return
             ;;
     esac
@@ -42,19 +50,20 @@ _diskory_cli()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '-h --help --help-all -v --version' -- "$cur"))
+            COMPREPLY=($(compgen -W '-h --help --help-all -v --version --library' -- "$cur"))
         else
-            COMPREPLY=($(compgen -W 'scan convert cover' -- "$cur"))
+            COMPREPLY=($(compgen -W 'scan convert cover library find' -- "$cur"))
         fi
         return
     fi
 
     if [[ $cur == -* ]]; then
-        local options='-o --output -h --help --help-all -v --version'
+        local options='-h --help --help-all -v --version --library'
         case $command in
-            scan) options+=' --depth --files --cd-name --headline --format --threads' ;;
-            convert) options+=' --format' ;;
-            cover) options+=' --columns --cd-name' ;;
+            scan) options+=' -o --output --depth --files --cd-name --headline --format --threads --add-to-library' ;;
+            convert) options+=' -o --output --format' ;;
+            cover) options+=' -o --output --columns --cd-name' ;;
+            find) options+=' --in --headlines --entries --limit --format' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -63,6 +72,18 @@ _diskory_cli()
     case $command in
         scan) _filedir -d ;;
         convert | cover) _filedir dkx ;;
+        library)
+            local action='' j
+            for ((j = i + 1; j < cword; j++)); do
+                case ${words[j]} in
+                    add | list | remove) action=${words[j]} ;;
+                esac
+            done
+            case $action in
+                '') COMPREPLY=($(compgen -W 'add list remove' -- "$cur")) ;;
+                add) _filedir dkx ;;
+            esac
+            ;;
     esac
 } &&
     complete -F _diskory_cli diskory-cli

@@ -68,7 +68,7 @@ touch "$fixture/files/a.dkx" "$fixture/files/B.DKX" "$fixture/files/c.pdf" "$fix
 
 cd "$fixture/files" || exit 1
 expect 'diskory-cli sc' 'scan'
-expect 'diskory-cli ' 'convert cover scan'
+expect 'diskory-cli ' 'convert cover find library scan'
 expect 'diskory-cli scan --fo' '--format'
 expect 'diskory-cli scan --format ' 'dkx html txt'
 expect 'diskory-cli scan --format=h' 'html'
@@ -109,7 +109,7 @@ for program in "$diskory_cli" "$vardel_cli"; do
 done
 
 optionsOffered "$diskory_cli"
-for command in scan convert cover; do optionsOffered "$diskory_cli" "$command"; done
+for command in scan convert cover find; do optionsOffered "$diskory_cli" "$command"; done
 optionsOffered "$vardel_cli"
 for command in list count test; do optionsOffered "$vardel_cli" "$command"; done
 

@@ -2,6 +2,8 @@
 
 #include "diskory_commands.h"
 
+#include "common/translations.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app = needsGui ? std::make_unique<QGuiApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diskory-cli"));
+    common::installTranslations(QStringLiteral("diskory"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(diskory::cli::kVersionLine).section(u' ', 1));
 
     if (subcommand != nullptr)

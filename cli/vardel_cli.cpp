@@ -5,6 +5,8 @@
 #include "vardel/engine/results_file.h"
 #include "vardel/engine/test_number.h"
 
+#include "common/translations.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vardel-cli"));
+    common::installTranslations(QStringLiteral("vardel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
     QCommandLineParser parser;

@@ -3,6 +3,8 @@
 #include "vardel/ui/prompter.h"
 #include "vardel/ui/vardeldlg.h"
 
+#include "common/translations.h"
+
 namespace vardel {
 
 CVardelApp::CVardelApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -10,6 +12,7 @@ CVardelApp::CVardelApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(programName());
     setApplicationVersion(QStringLiteral("1.0.0.1"));
     setDesktopFileName(QStringLiteral("org.diskory.Vardel"));
+    common::installTranslations(QStringLiteral("vardel"));
 }
 
 int CVardelApp::InitInstance()

@@ -33,7 +33,7 @@ void TMainWindow::BtnRunClick()
     const QString path = EditPath->text();
     if (path.isEmpty()) {
         // Nothing to scan: the catalogue and the caption stay as they are.
-        setStatusText(QStringLiteral("Please enter a folder."));
+        setStatusText(tr("Please enter a folder."));
         return;
     }
     m_model->clear();
@@ -73,7 +73,7 @@ void TMainWindow::scanDone()
     m_panels[1]->setText(QString::number(result.DirCount));
     setWindowTitle(caption);
     if (!m_scan->failure().isEmpty())
-        showFileError(QStringLiteral("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
+        showFileError(tr("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
     emit scanFinished();
 }
 
@@ -104,7 +104,7 @@ void TMainWindow::BtnBrowseClick()
         start = current;
     else if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir())
         start = m_lastChosenFolder;
-    if (const auto folder = m_prompter->chooseFolder(this, QStringLiteral("Please choose a folder!"),
+    if (const auto folder = m_prompter->chooseFolder(this, tr("Please choose a folder!"),
                                                      start)) {
         m_lastChosenFolder = *folder;
         EditPath->setText(*folder);
@@ -129,7 +129,7 @@ void TMainWindow::BtnHelp1Click()
 {
     const QString page = helpPagePath();
     if (!QFileInfo::exists(page)) {
-        showFileError(QStringLiteral("The help page %1 cannot be opened: it does not exist.")
+        showFileError(tr("The help page %1 cannot be opened: it does not exist.")
                           .arg(QDir::toNativeSeparators(page)));
         return;
     }
@@ -154,8 +154,8 @@ void TMainWindow::BtnLoadClick()
         return;
     FileRequest request;
     request.mode = FileRequest::Mode::Open;
-    request.title = QStringLiteral("Load File");
-    request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
+    request.title = tr("Load File");
+    request.filters = {tr("DISKORY-file (*.dkx)")};
     request.suffixes = {QStringLiteral("dkx")};
     request.fileName = m_lastLoadName;
     request.folder = m_lastFileFolder;
@@ -179,17 +179,17 @@ void TMainWindow::BtnLoadClick()
     m_model->replaceCatalogue(std::move(loaded.catalogue));
     resizeColumns();
     setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
-    setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
+    setStatusText(tr("Loaded diskory-file (intern format)."));
 }
 
 void TMainWindow::BtnSaveClick()
 {
     if (m_scan->isRunning())
         return;
-    setStatusText(QStringLiteral("Saving ..."));
+    setStatusText(tr("Saving ..."));
     FileRequest request;
     request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Save File");
+    request.title = tr("Save File");
     for (const SaveFileType& type : kSaveFileTypes) {
         request.filters.append(type.filter.toString());
         request.suffixes.append(type.suffix.toString());
@@ -224,7 +224,7 @@ void TMainWindow::BtnPreviewClick()
         return;
     }
     if (m_model->catalogue().empty())
-        setStatusText(QStringLiteral("Saved as html-file."));
+        setStatusText(tr("Saved as html-file."));
     // Handed to the desktop's opener as a file URL: no shell sees the name. When nothing opens
     // it, the preview stays silent.
     QDesktopServices::openUrl(QUrl::fromLocalFile(page.fileName));

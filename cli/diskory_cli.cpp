@@ -48,15 +48,16 @@ void printUsage()
         std::printf("%-7sdiskory-cli %s\n", lead, subcommand.usage);
         lead = "";
     }
-    std::fputs("Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
-               "a file named \"-\" is given as \"./-\".\n"
-               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n",
+    std::fputs(qUtf8Printable(diskory::cli::Messages::tr(
+                   "Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
+                   "a file named \"-\" is given as \"./-\".\n"
+                   "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n")),
                stdout);
 }
 
 int usageError(const QString& problem)
 {
-    return diskory::cli::fail(problem + QStringLiteral(" (see diskory-cli --help)"), diskory::cli::kBadUsage);
+    return diskory::cli::fail(problem + diskory::cli::Messages::tr(" (see diskory-cli --help)"), diskory::cli::kBadUsage);
 }
 
 } // namespace
@@ -93,10 +94,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc < 2)
-        return usageError(QStringLiteral("a command is needed"));
+        return usageError(diskory::cli::Messages::tr("a command is needed"));
     const QString given = QString::fromLocal8Bit(command);
     if (given.startsWith(u'-'))
         return usageError(
-            QStringLiteral("Unknown option '%1'.").arg(given.mid(given.startsWith(QLatin1String("--")) ? 2 : 1)));
-    return usageError(QStringLiteral("Unknown command '%1'.").arg(given));
+            diskory::cli::Messages::tr("Unknown option '%1'.").arg(given.mid(given.startsWith(QLatin1String("--")) ? 2 : 1)));
+    return usageError(diskory::cli::Messages::tr("Unknown command '%1'.").arg(given));
 }

@@ -12,6 +12,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -26,6 +27,11 @@ namespace diskory::cli {
 int runScan(const QStringList& arguments);
 int runConvert(const QStringList& arguments);
 int runCover(const QStringList& arguments);
+
+// The context of diskory-cli's texts in the translations.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(DiskoryCli)
+};
 
 inline constexpr int kFailed = 1;
 inline constexpr int kBadUsage = 2;

@@ -30,7 +30,7 @@ foreach(program diskory vardel)
   foreach(language IN LISTS LANGUAGES)
     execute_process(
       COMMAND ${LUPDATE} -silent -no-obsolete -locations none -source-language en
-              -target-language ${language} @${listing} -ts ${TS_DIR}/${program}_${language}.ts
+              -target-language ${language} -I ${SOURCE_DIR} @${listing} -ts ${TS_DIR}/${program}_${language}.ts
       WORKING_DIRECTORY ${SOURCE_DIR}
       RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

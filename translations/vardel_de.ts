@@ -5,15 +5,15 @@
     <name>VardelCli</name>
     <message>
         <source> (see vardel-cli --help)</source>
-        <translation type="unfinished"></translation>
+        <translation> (siehe vardel-cli --help)</translation>
     </message>
     <message>
         <source>Please enter a positive integer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte eine positive ganze Zahl eingeben.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is too large: the largest number is 4294967295.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; ist zu groß: die größte Zahl ist 4294967295.</translation>
     </message>
     <message>
         <source>List, count and test prime numbers.
@@ -27,59 +27,70 @@ zeros are allowed.
 
 Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was
 wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Primzahlen auflisten, zählen und prüfen.
+
+  list N    die Ergebnisdatei aller Primzahlen unter N (Standardausgabe oder -o DATEI)
+  count N   die Anzahl der Primzahlen unter N
+  test X    TRUE, wenn X prim ist, sonst sein kleinster Teiler
+
+N und X sind ganze Zahlen von 2 bis 4294967295; Leerzeichen darum, ein führendes + und führende
+Nullen sind erlaubt.
+
+Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl (eine ungültige Zahl, ein fehlgeschlagenes
+Schreiben), 2 die Befehlszeile war falsch. test --status folgt stattdessen dem Unix-Modell:
+0 prim, 1 zusammengesetzt, 2 ungültige Eingabe.</translation>
     </message>
     <message>
         <source>Write the results file of list to &lt;file&gt;; - is standard output.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ergebnisdatei von list nach &lt;file&gt; schreiben; - ist die Standardausgabe.</translation>
     </message>
     <message>
         <source>Sieve and format with &lt;k&gt; threads (default: one per CPU).</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit &lt;k&gt; Threads sieben und formatieren (Vorgabe: einer je CPU).</translation>
     </message>
     <message>
         <source>test: exit with 0 for a prime, 1 for a composite, 2 for bad input.</source>
-        <translation type="unfinished"></translation>
+        <translation>test: mit 0 für eine Primzahl, 1 für eine zusammengesetzte Zahl, 2 für ungültige Eingabe enden.</translation>
     </message>
     <message>
         <source>list, count or test</source>
-        <translation type="unfinished"></translation>
+        <translation>list, count oder test</translation>
     </message>
     <message>
         <source>N or X</source>
-        <translation type="unfinished"></translation>
+        <translation>N oder X</translation>
     </message>
     <message>
         <source>Usage: vardel-cli [options] command number</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: vardel-cli [Optionen] Befehl Zahl</translation>
     </message>
     <message>
         <source>a command is needed</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Befehl fehlt</translation>
     </message>
     <message>
         <source>the command must be list, count or test</source>
-        <translation type="unfinished"></translation>
+        <translation>der Befehl muss list, count oder test sein</translation>
     </message>
     <message>
         <source>the command takes exactly one number</source>
-        <translation type="unfinished"></translation>
+        <translation>der Befehl nimmt genau eine Zahl</translation>
     </message>
     <message>
         <source>-o applies to list only</source>
-        <translation type="unfinished"></translation>
+        <translation>-o gilt nur für list</translation>
     </message>
     <message>
         <source>--status applies to test only</source>
-        <translation type="unfinished"></translation>
+        <translation>--status gilt nur für test</translation>
     </message>
     <message>
         <source>--threads takes a whole number from 1 to 1024.</source>
-        <translation type="unfinished"></translation>
+        <translation>--threads nimmt eine ganze Zahl von 1 bis 1024.</translation>
     </message>
     <message>
         <source>Please input an integer &gt; 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte eine ganze Zahl &gt; 1 eingeben</translation>
     </message>
 </context>
 <context>
@@ -100,84 +111,98 @@ Please email any suggestions or comments
 	vardel@example.org
 	https://vardel.example.org/
 </source>
-        <translation type="unfinished"></translation>
+        <translation>	Vardel
+
+Version 1.0.0.1
+
+Ein kleines Werkzeug rund um Primzahlen.
+
+Vorschläge und Anmerkungen bitte per E-Mail an
+
+	The Vardel maintainers
+	12 Sieve Lane
+	Primeton, EX 10007
+
+	vardel@example.org
+	https://vardel.example.org/
+</translation>
     </message>
 </context>
 <context>
     <name>vardel::CVardelDlg</name>
     <message>
         <source>Please enter a positive integer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte eine positive ganze Zahl eingeben.</translation>
     </message>
     <message>
         <source>Please input an integer &gt; 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte eine ganze Zahl &gt; 1 eingeben</translation>
     </message>
     <message>
         <source>Vardel</source>
-        <translation type="unfinished"></translation>
+        <translation>Vardel</translation>
     </message>
     <message>
         <source>&amp;Generate</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Erzeugen</translation>
     </message>
     <message>
         <source>&amp;Prime?</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Primzahl?</translation>
     </message>
     <message>
         <source>C&amp;lear</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Leeren</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingabe</translation>
     </message>
     <message>
         <source>Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnisse</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2</translation>
     </message>
     <message>
         <source>Failed to open </source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen fehlgeschlagen: </translation>
     </message>
 </context>
 <context>
     <name>vardel::FileDialog</name>
     <message>
         <source>%1 is not a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Ordner.</translation>
     </message>
     <message>
         <source>The folder %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 existiert nicht.</translation>
     </message>
 </context>
 <context>
     <name>vardel::Prompter</name>
     <message>
         <source>Text Files (*.txt)</source>
-        <translation type="unfinished"></translation>
+        <translation>Textdateien (*.txt)</translation>
     </message>
 </context>
 </TS>

@@ -529,6 +529,10 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war fals
         <source>the PDF page could not be started</source>
         <translation>die PDF-Seite konnte nicht begonnen werden</translation>
     </message>
+    <message>
+        <source>Could not print on the printer &quot;%1&quot;.</source>
+        <translation>Auf dem Drucker &quot;%1&quot; konnte nicht gedruckt werden.</translation>
+    </message>
 </context>
 <context>
     <name>diskory::TFrmFont</name>
@@ -674,6 +678,26 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war fals
     <message>
         <source>Move the mouse over a button to get a short help.</source>
         <translation>Die Maus über eine Schaltfläche bewegen, um eine kurze Hilfe zu erhalten.</translation>
+    </message>
+    <message>
+        <source>HTML-File (*.htm *.html)</source>
+        <translation>HTML-Datei (*.htm *.html)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Saved as text-file.</source>
+        <translation>Als Textdatei gespeichert.</translation>
+    </message>
+    <message>
+        <source>DISKORY-File (*.dkx)</source>
+        <translation>DISKORY-Datei (*.dkx)</translation>
+    </message>
+    <message>
+        <source>Saved as diskory-file (intern format).</source>
+        <translation>Als Diskory-Datei gespeichert (internes Format).</translation>
     </message>
 </context>
 </TS>

@@ -186,6 +186,18 @@ Vorschläge und Anmerkungen bitte per E-Mail an
         <source>Failed to open </source>
         <translation>Öffnen fehlgeschlagen: </translation>
     </message>
+    <message>
+        <source>Not enough memory to list the primes below %1.</source>
+        <translation>Nicht genug Speicher, um die Primzahlen unter %1 aufzulisten.</translation>
+    </message>
+    <message>
+        <source>Disk full while accessing %1.</source>
+        <translation>Datenträger voll beim Zugriff auf %1.</translation>
+    </message>
+    <message>
+        <source>Failed to write %1: %2</source>
+        <translation>Schreiben von %1 fehlgeschlagen: %2</translation>
+    </message>
 </context>
 <context>
     <name>vardel::FileDialog</name>

@@ -314,7 +314,7 @@ void TFormPrintPrev::printToPrinter()
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         if (m_prompter)
-            m_prompter->showError(this, QStringLiteral("Could not print on the printer \"%1\".")
+            m_prompter->showError(this, QCoreApplication::translate("diskory::TFormPrintPrev", "Could not print on the printer \"%1\".")
                                             .arg(m_printer->printerName()));
         return;
     }

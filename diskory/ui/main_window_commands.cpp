@@ -182,6 +182,21 @@ void TMainWindow::BtnLoadClick()
     setStatusText(tr("Loaded diskory-file (intern format)."));
 }
 
+namespace {
+
+// The save dialog's filters and status texts of kSaveFileTypes, for the translations: tr() finds
+// them by their English text.
+[[maybe_unused]] constexpr const char* kSaveFileTypeTexts[] = {
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "HTML-File (*.htm *.html)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as html-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Text (*.txt)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as text-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "DISKORY-File (*.dkx)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as diskory-file (intern format)."),
+};
+
+} // namespace
+
 void TMainWindow::BtnSaveClick()
 {
     if (m_scan->isRunning())
@@ -191,7 +206,7 @@ void TMainWindow::BtnSaveClick()
     request.mode = FileRequest::Mode::Save;
     request.title = tr("Save File");
     for (const SaveFileType& type : kSaveFileTypes) {
-        request.filters.append(type.filter.toString());
+        request.filters.append(tr(type.filter.toUtf8().constData()));
         request.suffixes.append(type.suffix.toString());
     }
     request.filterIndex = m_lastSaveType;
@@ -211,7 +226,7 @@ void TMainWindow::BtnSaveClick()
         showFileError(*error);
         return;
     }
-    setStatusText(type.savedText.toString());
+    setStatusText(tr(type.savedText.toUtf8().constData()));
 }
 
 void TMainWindow::BtnPreviewClick()

@@ -239,7 +239,7 @@ void CVardelDlg::runOutOfMemory(std::uint32_t bound)
 {
     m_pcProgress->setValue(0);
     EnableControls(true);
-    message(QString::fromStdString(notEnoughMemoryText(bound)));
+    message(tr("Not enough memory to list the primes below %1.").arg(bound));
 }
 
 void CVardelDlg::OnPrime()
@@ -342,9 +342,38 @@ void CVardelDlg::saveFinished(const std::optional<SaveError>& error)
         showSaveError(*error);
 }
 
-void CVardelDlg::showSaveError(const SaveError& error)
+// The results file's messages come from the engine in English, made of fixed words around the
+// file's name (and the system's reason); the same words in the user's language.
+QString CVardelDlg::saveErrorText(const SaveError& error)
 {
     const QString text = QString::fromStdString(error.message);
+    const QString reason = QString::fromStdString(error.reason);
+    const auto between = [&](QLatin1StringView front, const QString& back) -> std::optional<QString> {
+        if (!text.startsWith(front) || !text.endsWith(back) || text.size() < front.size() + back.size())
+            return std::nullopt;
+        return text.mid(front.size(), text.size() - front.size() - back.size());
+    };
+    switch (error.kind) {
+    case SaveError::Kind::Open:
+        if (const auto name = between(QLatin1StringView("Failed to open "), QString()))
+            return tr("Failed to open ") + *name;
+        break;
+    case SaveError::Kind::DiskFull:
+        if (const auto name = between(QLatin1StringView("Disk full while accessing "), QStringLiteral(".")))
+            return tr("Disk full while accessing %1.").arg(*name);
+        break;
+    case SaveError::Kind::Write:
+        if (const auto name = between(QLatin1StringView("Failed to write "), QStringLiteral(": ") + reason))
+            return tr("Failed to write %1: %2").arg(*name, reason);
+        break;
+    case SaveError::Kind::Cancelled: break;
+    }
+    return text;
+}
+
+void CVardelDlg::showSaveError(const SaveError& error)
+{
+    const QString text = saveErrorText(error);
     if (error.kind == SaveError::Kind::Open)
         message(text);
     else

@@ -30,12 +30,12 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
     if (own.size() > 1)
         own.removeAt(1);
     if (!parser.parse(own))
-        return fail(QStringLiteral("%1 (see diskory-cli %2 --help)")
+        return fail(Messages::tr("%1 (see diskory-cli %2 --help)")
                         .arg(parser.errorText(), arguments.value(1)),
                     kBadUsage);
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         QString help = parser.helpText();
-        help.replace(0, help.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: diskory-cli ") + usage);
+        help.replace(0, help.indexOf(QLatin1Char('\n')), Messages::tr("Usage: diskory-cli ") + usage);
         std::fputs(qUtf8Printable(help), stdout);
         return 0;
     }
@@ -50,7 +50,7 @@ LoadResult loadInput(const QString& fileName)
 {
     if (fileName != kStandardStream)
         return LoadAll(fileName);
-    const QString name = QStringLiteral("standard input");
+    const QString name = Messages::tr("standard input");
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return {std::nullopt, loadError(name, in.errorString())};
@@ -60,7 +60,7 @@ LoadResult loadInput(const QString& fileName)
 QString outputError(const QString& fileName, const QString& reason)
 {
     if (fileName == kStandardStream)
-        return QStringLiteral("Cannot write to standard output: %1").arg(reason);
+        return Messages::tr("Cannot write to standard output: %1").arg(reason);
     return saveError(fileName, reason);
 }
 

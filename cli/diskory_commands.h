@@ -12,6 +12,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -28,6 +29,11 @@ int runConvert(const QStringList& arguments);
 int runCover(const QStringList& arguments);
 int runLibrary(const QStringList& arguments);
 int runFind(const QStringList& arguments);
+
+// The context of diskory-cli's texts in the translations.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(DiskoryCli)
+};
 
 inline constexpr int kFailed = 1;
 inline constexpr int kBadUsage = 2;

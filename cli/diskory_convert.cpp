@@ -14,14 +14,14 @@ int runConvert(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes a catalogue file (.dkx) as a catalogue file, an HTML page or a text listing."));
+        Messages::tr("Writes a catalogue file (.dkx) as a catalogue file, an HTML page or a text listing."));
     parser.addPositionalArgument(QStringLiteral("FILE.dkx"),
-                                 QStringLiteral("The catalogue file to read; \"-\" reads standard input."));
+                                 Messages::tr("The catalogue file to read; \"-\" reads standard input."));
     const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          QStringLiteral("The form to write: dkx, html or txt."),
+                                          Messages::tr("The form to write: dkx, html or txt."),
                                           QStringLiteral("dkx|html|txt"));
     const QCommandLineOption output =
-        outputOption(QStringLiteral("The file to write; standard output without it or with \"-\"."),
+        outputOption(Messages::tr("The file to write; standard output without it or with \"-\"."),
                      QStringLiteral("FILE"));
     parser.addOption(formatOption);
     parser.addOption(output);
@@ -31,14 +31,14 @@ int runConvert(const QStringList& arguments)
 
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
-        return fail(files.isEmpty() ? QStringLiteral("No catalogue file given.")
-                                    : QStringLiteral("Only one catalogue file can be converted at a time."),
+        return fail(files.isEmpty() ? Messages::tr("No catalogue file given.")
+                                    : Messages::tr("Only one catalogue file can be converted at a time."),
                     kBadUsage);
     if (!parser.isSet(formatOption))
-        return fail(QStringLiteral("No format given: use --format dkx, html or txt."), kBadUsage);
+        return fail(Messages::tr("No format given: use --format dkx, html or txt."), kBadUsage);
     const std::optional<FileFormat> format = fileFormatNamed(parser.value(formatOption));
     if (!format)
-        return fail(QStringLiteral("Unknown format \"%1\": use dkx, html or txt.").arg(parser.value(formatOption)));
+        return fail(Messages::tr("Unknown format \"%1\": use dkx, html or txt.").arg(parser.value(formatOption)));
 
     // The whole file is loaded before anything is written, so a refused load writes nothing.
     LoadResult result = loadInput(files.front());

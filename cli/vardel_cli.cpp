@@ -5,6 +5,8 @@
 #include "vardel/engine/results_file.h"
 #include "vardel/engine/test_number.h"
 
+#include "common/translations.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -13,6 +15,11 @@
 #include <string>
 
 namespace {
+
+// The context of this program's texts in the translations.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(VardelCli)
+};
 
 // 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was wrong. With
 // --status, test answers 0 for a prime, 1 for a composite and 2 for any trouble.
@@ -30,9 +37,14 @@ int fail(const std::string& message, int status)
     return status;
 }
 
+int fail(const QString& message, int status)
+{
+    return fail(message.toStdString(), status);
+}
+
 int usage(const QString& problem)
 {
-    return fail(problem.toStdString() + " (see vardel-cli --help)", kBadUsage);
+    return fail(problem + Messages::tr(" (see vardel-cli --help)"), kBadUsage);
 }
 
 // A number argument read by the dialog's rule, but refusing what the field would read as
@@ -43,9 +55,11 @@ std::optional<std::uint32_t> readNumber(const QString& text, std::string& refusa
     const vardel::NumberArgument number = vardel::readNumberArgument(bytes);
     switch (number.kind) {
     case vardel::NumberArgument::Kind::Number: return number.value;
-    case vardel::NumberArgument::Kind::NotANumber: refusal = "Please enter a positive integer."; break;
+    case vardel::NumberArgument::Kind::NotANumber: refusal = Messages::tr("Please enter a positive integer.").toStdString(); break;
     case vardel::NumberArgument::Kind::TooLarge:
-        refusal = "\"" + bytes + "\" is too large: the largest number is 4294967295.";
+        refusal = Messages::tr("\"%1\" is too large: the largest number is 4294967295.")
+                      .arg(QString::fromStdString(bytes))
+                      .toStdString();
         break;
     }
     return std::nullopt;
@@ -93,10 +107,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vardel-cli"));
+    common::installTranslations(QStringLiteral("vardel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "List, count and test prime numbers.\n\n"
         "  list N    the results file of every prime below N (standard output, or -o FILE)\n"
         "  count N   the number of primes below N\n"
@@ -108,23 +123,23 @@ int main(int argc, char** argv)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write the results file of list to <file>; - is standard output."),
+                                    Messages::tr("Write the results file of list to <file>; - is standard output."),
                                     QStringLiteral("file"));
     const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Sieve and format with <k> threads (default: one per CPU)."),
+                                     Messages::tr("Sieve and format with <k> threads (default: one per CPU)."),
                                      QStringLiteral("k"));
     const QCommandLineOption status(QStringLiteral("status"),
-                                    QStringLiteral("test: exit with 0 for a prime, 1 for a composite, 2 for bad input."));
+                                    Messages::tr("test: exit with 0 for a prime, 1 for a composite, 2 for bad input."));
     parser.addOption(output);
     parser.addOption(threads);
     parser.addOption(status);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count or test"));
-    parser.addPositionalArgument(QStringLiteral("number"), QStringLiteral("N or X"));
+    parser.addPositionalArgument(QStringLiteral("command"), Messages::tr("list, count or test"));
+    parser.addPositionalArgument(QStringLiteral("number"), Messages::tr("N or X"));
     if (!parser.parse(numbersAreNotOptions(QCoreApplication::arguments())))
         return usage(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: vardel-cli [options] command number"));
+        text.replace(0, text.indexOf(u'\n'), Messages::tr("Usage: vardel-cli [options] command number"));
         std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }
@@ -135,18 +150,18 @@ int main(int argc, char** argv)
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usage(QStringLiteral("a command is needed"));
+        return usage(Messages::tr("a command is needed"));
     const QString command = positional[0];
     const bool list = command == QLatin1String("list");
     const bool test = command == QLatin1String("test");
     if (!list && !test && command != QLatin1String("count"))
-        return usage(QStringLiteral("the command must be list, count or test"));
+        return usage(Messages::tr("the command must be list, count or test"));
     if (positional.size() != 2)
-        return usage(QStringLiteral("the command takes exactly one number"));
+        return usage(Messages::tr("the command takes exactly one number"));
     if (parser.isSet(output) && !list)
-        return usage(QStringLiteral("-o applies to list only"));
+        return usage(Messages::tr("-o applies to list only"));
     if (parser.isSet(status) && !test)
-        return usage(QStringLiteral("--status applies to test only"));
+        return usage(Messages::tr("--status applies to test only"));
     const int failed = parser.isSet(status) ? kBadUsage : kFailed;
 
     std::string refusal;
@@ -154,7 +169,7 @@ int main(int argc, char** argv)
     if (parser.isSet(threads)) {
         const std::optional<std::uint32_t> k = readNumber(parser.value(threads), refusal);
         if (!k || *k < 1 || *k > 1024)
-            return fail("--threads takes a whole number from 1 to 1024.", failed);
+            return fail(Messages::tr("--threads takes a whole number from 1 to 1024."), failed);
         threadCount = *k;
     }
 
@@ -162,7 +177,7 @@ int main(int argc, char** argv)
     if (!number)
         return fail(refusal, failed);
     if (*number < 2)
-        return fail("Please input an integer > 1", failed);
+        return fail(Messages::tr("Please input an integer > 1"), failed);
 
     if (test) {
         std::printf("%s\n", vardel::TestNumber(*number).c_str());

@@ -6,6 +6,7 @@
 #include "diskory/files/line_writer.h"
 #include "diskory/files/text_decoding.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
@@ -135,10 +136,10 @@ public:
         const Conversion conversion = convert(token, number.value);
         if (conversion != Conversion::Done) {
             // One arg() call, so that a % in the token is not taken for a place holder.
-            number.error = QStringLiteral("line %1: \"%2\" %3")
+            number.error = QCoreApplication::translate("diskory::Files", "line %1: \"%2\" %3")
                                .arg(QString::number(numberLine), decodeText(token, m_encoding),
-                                    conversion == Conversion::OutOfRange ? QStringLiteral("is out of range")
-                                                                         : QStringLiteral("is not a number"));
+                                    conversion == Conversion::OutOfRange ? QCoreApplication::translate("diskory::Files", "is out of range")
+                                                                         : QCoreApplication::translate("diskory::Files", "is not a number"));
             m_errorLine = numberLine;
         }
         return number;
@@ -248,7 +249,7 @@ LoadResult failure(const QString& fileName, const QString& reason, qsizetype lin
 // pipe waits for a writer) and looked at again, in case another file took its place meanwhile.
 std::optional<QString> openRegularFile(QFile& file)
 {
-    const QString notRegular = QStringLiteral("Not a regular file");
+    const QString notRegular = QCoreApplication::translate("diskory::Files", "Not a regular file");
     const QByteArray name = QFile::encodeName(file.fileName());
     struct stat info{};
     if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
@@ -457,7 +458,7 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
         result.loaded = std::move(loaded);
         return result;
     } catch (const std::bad_alloc&) {
-        return failure(fileName, QStringLiteral("Not enough memory"));
+        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
     }
 }
 
@@ -478,7 +479,7 @@ LoadResult loadCatalogueFrom(QIODevice& file, const QString& fileName)
     try {
         QByteArray bytes;
         if (!file.isSequential() && file.size() > kMaxFileSize)
-            return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize));
+            return failure(fileName, QCoreApplication::translate("diskory::Files", "The file is larger than %1 bytes").arg(kMaxFileSize));
         // A file is read in one go; a device without a size (a pipe, /dev/zero) in chunks, so that
         // it stops at the limit too.
         qint64 chunk = file.isSequential() ? qint64{1} << 22 : file.size() + 1;
@@ -492,12 +493,12 @@ LoadResult loadCatalogueFrom(QIODevice& file, const QString& fileName)
             if (n == 0)
                 break;
             if (bytes.size() > kMaxFileSize)
-                return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize));
+                return failure(fileName, QCoreApplication::translate("diskory::Files", "The file is larger than %1 bytes").arg(kMaxFileSize));
             chunk = qint64{1} << 22;
         }
         return readCatalogueFile(bytes, fileName);
     } catch (const std::bad_alloc&) {
-        return failure(fileName, QStringLiteral("Not enough memory"));
+        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
     }
 }
 

@@ -116,9 +116,9 @@ QVariant CatalogueModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case NameColumn: return QStringLiteral("Name");
-    case SizeColumn: return QStringLiteral("Size");
-    case PathColumn: return QStringLiteral("Path");
+    case NameColumn: return tr("Name");
+    case SizeColumn: return tr("Size");
+    case PathColumn: return tr("Path");
     default: return {};
     }
 }

@@ -59,7 +59,7 @@ public:
     // The caption with no catalogue named; BaseCaption of the settings.
     static QString startCaption();
     // The texts of the status line that the window itself writes.
-    static QString searchingText() { return QStringLiteral("Searching ..."); }
+    static QString searchingText() { return tr("Searching ..."); }
 
     // prompter answers the commands' questions (file dialogs, error boxes); scan runs the folder
     // scan on the worker. Both default to the real ones.

@@ -33,7 +33,7 @@ void TMainWindow::BtnRunClick()
     const QString path = EditPath->text();
     if (path.isEmpty()) {
         // Nothing to scan: the catalogue and the caption stay as they are.
-        setStatusText(QStringLiteral("Please enter a folder."));
+        setStatusText(tr("Please enter a folder."));
         return;
     }
     m_model->clear();
@@ -73,7 +73,7 @@ void TMainWindow::scanDone()
     m_panels[1]->setText(QString::number(result.DirCount));
     setWindowTitle(caption);
     if (!m_scan->failure().isEmpty())
-        showFileError(QStringLiteral("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
+        showFileError(tr("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
     emit scanFinished();
 }
 
@@ -104,7 +104,7 @@ void TMainWindow::BtnBrowseClick()
         start = current;
     else if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir())
         start = m_lastChosenFolder;
-    if (const auto folder = m_prompter->chooseFolder(this, QStringLiteral("Please choose a folder!"),
+    if (const auto folder = m_prompter->chooseFolder(this, tr("Please choose a folder!"),
                                                      start)) {
         m_lastChosenFolder = *folder;
         EditPath->setText(*folder);
@@ -129,7 +129,7 @@ void TMainWindow::BtnHelp1Click()
 {
     const QString page = helpPagePath();
     if (!QFileInfo::exists(page)) {
-        showFileError(QStringLiteral("The help page %1 cannot be opened: it does not exist.")
+        showFileError(tr("The help page %1 cannot be opened: it does not exist.")
                           .arg(QDir::toNativeSeparators(page)));
         return;
     }
@@ -154,8 +154,8 @@ void TMainWindow::BtnLoadClick()
         return;
     FileRequest request;
     request.mode = FileRequest::Mode::Open;
-    request.title = QStringLiteral("Load File");
-    request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
+    request.title = tr("Load File");
+    request.filters = {tr("DISKORY-file (*.dkx)")};
     request.suffixes = {QStringLiteral("dkx")};
     request.fileName = m_lastLoadName;
     request.folder = m_lastFileFolder;
@@ -166,16 +166,31 @@ void TMainWindow::BtnLoadClick()
     openCatalogue(choice->fileName);
 }
 
+namespace {
+
+// The save dialog's filters and status texts of kSaveFileTypes, for the translations: tr() finds
+// them by their English text.
+[[maybe_unused]] constexpr const char* kSaveFileTypeTexts[] = {
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "HTML-File (*.htm *.html)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as html-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Text (*.txt)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as text-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "DISKORY-File (*.dkx)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as diskory-file (intern format)."),
+};
+
+} // namespace
+
 void TMainWindow::BtnSaveClick()
 {
     if (m_scan->isRunning())
         return;
-    setStatusText(QStringLiteral("Saving ..."));
+    setStatusText(tr("Saving ..."));
     FileRequest request;
     request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Save File");
+    request.title = tr("Save File");
     for (const SaveFileType& type : kSaveFileTypes) {
-        request.filters.append(type.filter.toString());
+        request.filters.append(tr(type.filter.toUtf8().constData()));
         request.suffixes.append(type.suffix.toString());
     }
     request.filterIndex = m_lastSaveType;
@@ -195,7 +210,7 @@ void TMainWindow::BtnSaveClick()
         showFileError(*error);
         return;
     }
-    setStatusText(type.savedText.toString());
+    setStatusText(tr(type.savedText.toUtf8().constData()));
     if (type.format == FileFormat::Catalogue)
         rememberRecentFile(choice->fileName);
 }
@@ -210,7 +225,7 @@ void TMainWindow::BtnPreviewClick()
         return;
     }
     if (m_model->catalogue().empty())
-        setStatusText(QStringLiteral("Saved as html-file."));
+        setStatusText(tr("Saved as html-file."));
     // Handed to the desktop's opener as a file URL: no shell sees the name. When nothing opens
     // it, the preview stays silent.
     QDesktopServices::openUrl(QUrl::fromLocalFile(page.fileName));

@@ -87,7 +87,7 @@ void TMainWindow::BtnDeleteClick()
     if (scanRunning())
         return;
     deleteSelectedRows();
-    setStatusText(QStringLiteral("Item(s) deleted."));
+    setStatusText(tr("Item(s) deleted."));
 }
 
 void TMainWindow::BtnInsertClick()
@@ -102,7 +102,7 @@ void TMainWindow::BtnInsertClick()
     const std::vector<int> rows = selectedRows();
     if (rows.empty() || !m_model->insertEntry(rows.front(), form->entry()))
         return;
-    setStatusText(QStringLiteral("Item inserted."));
+    setStatusText(tr("Item inserted."));
 }
 
 void TMainWindow::ListView1DblClick()

@@ -1,0 +1,703 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>DiskoryCli</name>
+    <message>
+        <source>Each subcommand takes --help. A FILE of &quot;-&quot; is standard input, &quot;-o -&quot; standard output;
+a file named &quot;-&quot; is given as &quot;./-&quot;.
+Exit status: 0 done, 1 the work failed, 2 the command line was wrong.
+</source>
+        <translation>Jeder Unterbefehl kennt --help. Eine DATEI &quot;-&quot; ist die Standardeingabe, &quot;-o -&quot; die Standardausgabe;
+eine Datei namens &quot;-&quot; wird als &quot;./-&quot; angegeben.
+Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war falsch.
+</translation>
+    </message>
+    <message>
+        <source> (see diskory-cli --help)</source>
+        <translation> (siehe diskory-cli --help)</translation>
+    </message>
+    <message>
+        <source>a command is needed</source>
+        <translation>ein Befehl fehlt</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unbekannte Option &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown command &apos;%1&apos;.</source>
+        <translation>Unbekannter Befehl &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>%1 (see diskory-cli %2 --help)</source>
+        <translation>%1 (siehe diskory-cli %2 --help)</translation>
+    </message>
+    <message>
+        <source>Usage: diskory-cli </source>
+        <translation>Aufruf: diskory-cli </translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>Cannot write to standard output: %1</source>
+        <translation>Die Standardausgabe kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Writes a catalogue file (.dkx) as a catalogue file, an HTML page or a text listing.</source>
+        <translation>Schreibt eine Katalogdatei (.dkx) als Katalogdatei, HTML-Seite oder Textliste.</translation>
+    </message>
+    <message>
+        <source>The catalogue file to read; &quot;-&quot; reads standard input.</source>
+        <translation>Die zu lesende Katalogdatei; &quot;-&quot; liest die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>The form to write: dkx, html or txt.</source>
+        <translation>Das zu schreibende Format: dkx, html oder txt.</translation>
+    </message>
+    <message>
+        <source>The file to write; standard output without it or with &quot;-&quot;.</source>
+        <translation>Die zu schreibende Datei; ohne sie oder mit &quot;-&quot; die Standardausgabe.</translation>
+    </message>
+    <message>
+        <source>No catalogue file given.</source>
+        <translation>Keine Katalogdatei angegeben.</translation>
+    </message>
+    <message>
+        <source>Only one catalogue file can be converted at a time.</source>
+        <translation>Es kann nur eine Katalogdatei auf einmal umgewandelt werden.</translation>
+    </message>
+    <message>
+        <source>No format given: use --format dkx, html or txt.</source>
+        <translation>Kein Format angegeben: --format dkx, html oder txt verwenden.</translation>
+    </message>
+    <message>
+        <source>Unknown format &quot;%1&quot;: use dkx, html or txt.</source>
+        <translation>Unbekanntes Format &quot;%1&quot;: dkx, html oder txt verwenden.</translation>
+    </message>
+    <message>
+        <source>Writes the CD cover of a catalogue file as a PDF page: A4 landscape, the cover at true size, the rows in the default print fonts.</source>
+        <translation>Schreibt das CD-Cover einer Katalogdatei als PDF-Seite: A4 quer, das Cover in Originalgröße, die Zeilen in den Standard-Druckschriften.</translation>
+    </message>
+    <message>
+        <source>Number of row columns, 1 to 8 (default 3).</source>
+        <translation>Anzahl der Zeilenspalten, 1 bis 8 (Vorgabe 3).</translation>
+    </message>
+    <message>
+        <source>CD name for the spines and the title, in place of the one stored in the file.</source>
+        <translation>CD-Name für die Rücken und den Titel, anstelle des in der Datei gespeicherten.</translation>
+    </message>
+    <message>
+        <source>The PDF file to write; &quot;-&quot; writes standard output.</source>
+        <translation>Die zu schreibende PDF-Datei; &quot;-&quot; schreibt die Standardausgabe.</translation>
+    </message>
+    <message>
+        <source>The catalogue file; &quot;-&quot; reads standard input.</source>
+        <translation>Die Katalogdatei; &quot;-&quot; liest die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>no catalogue file given</source>
+        <translation>keine Katalogdatei angegeben</translation>
+    </message>
+    <message>
+        <source>one catalogue file only, not %1</source>
+        <translation>nur eine Katalogdatei, nicht %1</translation>
+    </message>
+    <message>
+        <source>--columns must be a whole number from 1 to 8, not &quot;%1&quot;</source>
+        <translation>--columns muss eine ganze Zahl von 1 bis 8 sein, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>no output file given (-o FILE.pdf)</source>
+        <translation>keine Ausgabedatei angegeben (-o DATEI.pdf)</translation>
+    </message>
+    <message>
+        <source>The PDF page could not be started</source>
+        <translation>Die PDF-Seite konnte nicht begonnen werden</translation>
+    </message>
+    <message>
+        <source>%1 folders listed, %2 read: %3</source>
+        <translation>%1 Ordner aufgelistet, %2 gelesen: %3</translation>
+    </message>
+    <message>
+        <source>Scans a folder tree into a catalogue, as the window&apos;s Start button does, and writes it as a catalogue file (.dkx), an HTML page or a text listing.</source>
+        <translation>Liest einen Ordnerbaum in einen Katalog ein, wie es die Start-Schaltfläche des Fensters tut, und schreibt ihn als Katalogdatei (.dkx), HTML-Seite oder Textliste.</translation>
+    </message>
+    <message>
+        <source>The folder to scan.</source>
+        <translation>Der einzulesende Ordner.</translation>
+    </message>
+    <message>
+        <source>Levels of folders to list, 1 to 100 (default 2).</source>
+        <translation>Aufzulistende Ordnerebenen, 1 bis 100 (Vorgabe 2).</translation>
+    </message>
+    <message>
+        <source>List files as well as folders.</source>
+        <translation>Auch Dateien auflisten, nicht nur Ordner.</translation>
+    </message>
+    <message>
+        <source>The CD name (default &quot;MyCD&quot;).</source>
+        <translation>Der CD-Name (Vorgabe &quot;MyCD&quot;).</translation>
+    </message>
+    <message>
+        <source>The headline text (default &quot;Content of &quot;).</source>
+        <translation>Der Überschriftstext (Vorgabe &quot;Content of &quot;).</translation>
+    </message>
+    <message>
+        <source>The form to write: dkx, html or txt (default dkx).</source>
+        <translation>Das zu schreibende Format: dkx, html oder txt (Vorgabe dkx).</translation>
+    </message>
+    <message>
+        <source>Folders read at once, 1 to 64 (default one per processor); 1 reads them one at a time.</source>
+        <translation>Gleichzeitig gelesene Ordner, 1 bis 64 (Vorgabe einer je Prozessor); 1 liest sie nacheinander.</translation>
+    </message>
+    <message>
+        <source>No folder given.</source>
+        <translation>Kein Ordner angegeben.</translation>
+    </message>
+    <message>
+        <source>Only one folder can be scanned at a time.</source>
+        <translation>Es kann nur ein Ordner auf einmal eingelesen werden.</translation>
+    </message>
+    <message>
+        <source>Please enter a folder.</source>
+        <translation>Bitte einen Ordner eingeben.</translation>
+    </message>
+    <message>
+        <source>Bad depth &quot;%1&quot;: give a whole number from %2 to %3.</source>
+        <translation>Ungültige Tiefe &quot;%1&quot;: eine ganze Zahl von %2 bis %3 angeben.</translation>
+    </message>
+    <message>
+        <source>Bad thread count &quot;%1&quot;: give a whole number from 1 to 64.</source>
+        <translation>Ungültige Thread-Anzahl &quot;%1&quot;: eine ganze Zahl von 1 bis 64 angeben.</translation>
+    </message>
+    <message>
+        <source>Cannot scan %1: %2</source>
+        <translation>%1 kann nicht eingelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::CatalogueModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::FileDialog</name>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Der Ordner %1 existiert nicht.</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::Files</name>
+    <message>
+        <source>Cannot save %1: %2</source>
+        <translation>%1 kann nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot load %1: %2</source>
+        <translation>%1 kann nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>Not all of the data could be written</source>
+        <translation>Nicht alle Daten konnten geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot create a file in the folder %1: %2</source>
+        <translation>Im Ordner %1 kann keine Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>No file name given</source>
+        <translation>Kein Dateiname angegeben</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; %3</source>
+        <translation>Zeile %1: &quot;%2&quot; %3</translation>
+    </message>
+    <message>
+        <source>is out of range</source>
+        <translation>liegt außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>is not a number</source>
+        <translation>ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Not enough memory</source>
+        <translation>Nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 bytes</source>
+        <translation>Die Datei ist größer als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>The folder is a symbolic link</source>
+        <translation>Der Ordner ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>Not a folder</source>
+        <translation>Kein Ordner</translation>
+    </message>
+    <message>
+        <source>The folder belongs to another user</source>
+        <translation>Der Ordner gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>The folder&apos;s permissions cannot be set to 0700: %1</source>
+        <translation>Die Rechte des Ordners können nicht auf 0700 gesetzt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::FontChooser</name>
+    <message>
+        <source>Font</source>
+        <translation>Schrift</translation>
+    </message>
+    <message>
+        <source>&amp;Bold</source>
+        <translation>&amp;Fett</translation>
+    </message>
+    <message>
+        <source>&amp;Italic</source>
+        <translation>&amp;Kursiv</translation>
+    </message>
+    <message>
+        <source>&amp;Underline</source>
+        <translation>&amp;Unterstrichen</translation>
+    </message>
+    <message>
+        <source>Stri&amp;keout</source>
+        <translation>&amp;Durchgestrichen</translation>
+    </message>
+    <message>
+        <source>&amp;Font:</source>
+        <translation>Schrift&amp;art:</translation>
+    </message>
+    <message>
+        <source>&amp;Size:</source>
+        <translation>&amp;Größe:</translation>
+    </message>
+    <message>
+        <source>&amp;Color:</source>
+        <translation>Fa&amp;rbe:</translation>
+    </message>
+    <message>
+        <source>Style and effects</source>
+        <translation>Stil und Effekte</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TFormHeadline</name>
+    <message>
+        <source>Insert or Edit Headline</source>
+        <translation>Überschrift einfügen oder bearbeiten</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>Pfad:</translation>
+    </message>
+    <message>
+        <source>Headline Size</source>
+        <translation>Überschriftgröße</translation>
+    </message>
+    <message>
+        <source>1 to 6 corresponds to H1..H6, 7 corresponds to normal text</source>
+        <translation>1 bis 6 entspricht H1..H6, 7 entspricht normalem Text</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>links</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>zentriert</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>rechts</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TFormInfo</name>
+    <message>
+        <source>Catalogues the folders and files of a CD or any folder tree.</source>
+        <translation>Katalogisiert die Ordner und Dateien einer CD oder eines beliebigen Ordnerbaums.</translation>
+    </message>
+    <message>
+        <source>Written by the Diskory developers</source>
+        <translation>Geschrieben von den Diskory-Entwicklern</translation>
+    </message>
+    <message>
+        <source>Written in 2026</source>
+        <translation>Geschrieben 2026</translation>
+    </message>
+    <message>
+        <source>Made by the Diskory project</source>
+        <translation>Ein Werk des Diskory-Projekts</translation>
+    </message>
+    <message>
+        <source>Home page: the help page diskory-help.html installed with the program</source>
+        <translation>Homepage: die mit dem Programm installierte Hilfeseite diskory-help.html</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TFormOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>HeadLine</source>
+        <translation>Überschrift</translation>
+    </message>
+    <message>
+        <source>CD-Name</source>
+        <translation>CD-Name</translation>
+    </message>
+    <message>
+        <source>Standard Headline-Size &lt;h?&gt; ... &lt;/h?&gt;</source>
+        <translation>Standard-Überschriftgröße &lt;h?&gt; ... &lt;/h?&gt;</translation>
+    </message>
+    <message>
+        <source>Document Colors</source>
+        <translation>Dokumentfarben</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Schrift</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>Table Header Colors</source>
+        <translation>Farben Tabellenkopf</translation>
+    </message>
+    <message>
+        <source>Table Text Colors</source>
+        <translation>Farben Tabellentext</translation>
+    </message>
+    <message>
+        <source>&amp;Default</source>
+        <translation>&amp;Standard</translation>
+    </message>
+    <message>
+        <source>De&amp;fault</source>
+        <translation>S&amp;tandard</translation>
+    </message>
+    <message>
+        <source>Search-Options</source>
+        <translation>Suchoptionen</translation>
+    </message>
+    <message>
+        <source>Wildcard:</source>
+        <translation>Muster:</translation>
+    </message>
+    <message>
+        <source>Serching Depth:</source>
+        <translation>Suchtiefe:</translation>
+    </message>
+    <message>
+        <source>The folder searching-depth.</source>
+        <translation>Die Suchtiefe in den Ordnern.</translation>
+    </message>
+    <message>
+        <source>only &amp;Directories</source>
+        <translation>nur &amp;Verzeichnisse</translation>
+    </message>
+    <message>
+        <source>Search only directories on/off.</source>
+        <translation>Nur Verzeichnisse suchen an/aus.</translation>
+    </message>
+    <message>
+        <source>Files to looking for.</source>
+        <translation>Die gesuchten Dateien.</translation>
+    </message>
+    <message>
+        <source>Table Border Width</source>
+        <translation>Tabellenrahmen</translation>
+    </message>
+    <message>
+        <source>HTML-border width.</source>
+        <translation>HTML-Rahmenbreite.</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TFormPrintPrev</name>
+    <message>
+        <source>Printer Setup</source>
+        <translation>Druckereinrichtung</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Save Cover as PDF</source>
+        <translation>Cover als PDF speichern</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>PDF-Datei (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Print Prevue</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>Columns:</source>
+        <translation>Spalten:</translation>
+    </message>
+    <message>
+        <source>&amp;Fonts</source>
+        <translation>&amp;Schriften</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>the PDF page could not be started</source>
+        <translation>die PDF-Seite konnte nicht begonnen werden</translation>
+    </message>
+    <message>
+        <source>Could not print on the printer &quot;%1&quot;.</source>
+        <translation>Auf dem Drucker &quot;%1&quot; konnte nicht gedruckt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TFrmFont</name>
+    <message>
+        <source>Print Fonts</source>
+        <translation>Druckschriften</translation>
+    </message>
+    <message>
+        <source>Click on a Text to change the Font.</source>
+        <translation>Auf einen Text klicken, um seine Schrift zu ändern.</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TMainWindow</name>
+    <message>
+        <source>Searching ...</source>
+        <translation>Suche läuft ...</translation>
+    </message>
+    <message>
+        <source>Please enter a folder.</source>
+        <translation>Bitte einen Ordner eingeben.</translation>
+    </message>
+    <message>
+        <source>The scan of %1 failed: %2</source>
+        <translation>Das Einlesen von %1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Please choose a folder!</source>
+        <translation>Bitte einen Ordner wählen!</translation>
+    </message>
+    <message>
+        <source>The help page %1 cannot be opened: it does not exist.</source>
+        <translation>Die Hilfeseite %1 kann nicht geöffnet werden: sie existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Load File</source>
+        <translation>Datei laden</translation>
+    </message>
+    <message>
+        <source>DISKORY-file (*.dkx)</source>
+        <translation>DISKORY-Datei (*.dkx)</translation>
+    </message>
+    <message>
+        <source>Loaded diskory-file (intern format).</source>
+        <translation>Diskory-Datei geladen (internes Format).</translation>
+    </message>
+    <message>
+        <source>Saving ...</source>
+        <translation>Speichern ...</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Saved as html-file.</source>
+        <translation>Als HTML-Datei gespeichert.</translation>
+    </message>
+    <message>
+        <source>Item(s) deleted.</source>
+        <translation>Eintrag/Einträge gelöscht.</translation>
+    </message>
+    <message>
+        <source>Item inserted.</source>
+        <translation>Eintrag eingefügt.</translation>
+    </message>
+    <message>
+        <source>Start the process.</source>
+        <translation>Den Vorgang starten.</translation>
+    </message>
+    <message>
+        <source>Stop the process.</source>
+        <translation>Den Vorgang anhalten.</translation>
+    </message>
+    <message>
+        <source>Load a diskory-file.</source>
+        <translation>Eine Diskory-Datei laden.</translation>
+    </message>
+    <message>
+        <source>Save the result.</source>
+        <translation>Das Ergebnis speichern.</translation>
+    </message>
+    <message>
+        <source>Delete items from the list.</source>
+        <translation>Einträge aus der Liste löschen.</translation>
+    </message>
+    <message>
+        <source>Insert an item to the list.</source>
+        <translation>Einen Eintrag in die Liste einfügen.</translation>
+    </message>
+    <message>
+        <source>Prints a cd-cover.</source>
+        <translation>Druckt ein CD-Cover.</translation>
+    </message>
+    <message>
+        <source>Preview (html).</source>
+        <translation>Vorschau (HTML).</translation>
+    </message>
+    <message>
+        <source>Options.</source>
+        <translation>Optionen.</translation>
+    </message>
+    <message>
+        <source>About this programm.</source>
+        <translation>Über dieses Programm.</translation>
+    </message>
+    <message>
+        <source>Help.</source>
+        <translation>Hilfe.</translation>
+    </message>
+    <message>
+        <source>Exit.</source>
+        <translation>Beenden.</translation>
+    </message>
+    <message>
+        <source>Return in the path field</source>
+        <translation>Eingabetaste im Pfadfeld</translation>
+    </message>
+    <message>
+        <source>That&apos;s the path the index will be created from.</source>
+        <translation>Aus diesem Pfad wird das Verzeichnis erstellt.</translation>
+    </message>
+    <message>
+        <source>Browse for a folder.</source>
+        <translation>Einen Ordner suchen.</translation>
+    </message>
+    <message>
+        <source>Here you can edit, delete, insert and move items.</source>
+        <translation>Hier können Einträge bearbeitet, gelöscht, eingefügt und verschoben werden.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Move the mouse over a button to get a short help.</source>
+        <translation>Die Maus über eine Schaltfläche bewegen, um eine kurze Hilfe zu erhalten.</translation>
+    </message>
+    <message>
+        <source>HTML-File (*.htm *.html)</source>
+        <translation>HTML-Datei (*.htm *.html)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Saved as text-file.</source>
+        <translation>Als Textdatei gespeichert.</translation>
+    </message>
+    <message>
+        <source>DISKORY-File (*.dkx)</source>
+        <translation>DISKORY-Datei (*.dkx)</translation>
+    </message>
+    <message>
+        <source>Saved as diskory-file (intern format).</source>
+        <translation>Als Diskory-Datei gespeichert (internes Format).</translation>
+    </message>
+</context>
+</TS>

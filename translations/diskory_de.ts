@@ -4,16 +4,6 @@
 <context>
     <name>DiskoryCli</name>
     <message>
-        <source>Each subcommand takes --help. A FILE of &quot;-&quot; is standard input, &quot;-o -&quot; standard output;
-a file named &quot;-&quot; is given as &quot;./-&quot;.
-Exit status: 0 done, 1 the work failed, 2 the command line was wrong.
-</source>
-        <translation>Jeder Unterbefehl kennt --help. Eine DATEI &quot;-&quot; ist die Standardeingabe, &quot;-o -&quot; die Standardausgabe;
-eine Datei namens &quot;-&quot; wird als &quot;./-&quot; angegeben.
-Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war falsch.
-</translation>
-    </message>
-    <message>
         <source> (see diskory-cli --help)</source>
         <translation> (siehe diskory-cli --help)</translation>
     </message>
@@ -176,6 +166,20 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war fals
     <message>
         <source>Cannot scan %1: %2</source>
         <translation>%1 kann nicht eingelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Each subcommand takes --help. A FILE of &quot;-&quot; is standard input, &quot;-o -&quot; standard output;
+a file named &quot;-&quot; is given as &quot;./-&quot;.
+Every subcommand takes --library PATH, before or after its name.
+Exit status: 0 done, 1 the work failed, 2 the command line was wrong.
+find follows the Unix model instead: 0 found, 1 none found, 2 trouble.
+</source>
+        <translation>Jeder Unterbefehl kennt --help. Eine DATEI &quot;-&quot; ist die Standardeingabe, &quot;-o -&quot; die Standardausgabe;
+eine Datei namens &quot;-&quot; wird als &quot;./-&quot; angegeben.
+Jeder Unterbefehl kennt --library PFAD, vor oder nach seinem Namen.
+Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war falsch.
+find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
+</translation>
     </message>
 </context>
 <context>
@@ -582,10 +586,6 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war fals
     <message>
         <source>DISKORY-file (*.dkx)</source>
         <translation>DISKORY-Datei (*.dkx)</translation>
-    </message>
-    <message>
-        <source>Loaded diskory-file (intern format).</source>
-        <translation>Diskory-Datei geladen (internes Format).</translation>
     </message>
     <message>
         <source>Saving ...</source>

@@ -35,6 +35,7 @@ QT_END_NAMESPACE
 namespace diskory {
 
 class CatalogueModel;
+class ListFilter;
 class StatusPanel;
 class TFormInfo;
 class TFormOptions;
@@ -74,6 +75,8 @@ public:
     [[nodiscard]] const CatalogueModel& model() const noexcept { return *m_model; }
     [[nodiscard]] QTreeView* listView() const noexcept { return ListView1; }
     [[nodiscard]] bool scanRunning() const noexcept;
+    // The filter bar above the list (Ctrl+F), which maps the list's rows to the catalogue's.
+    [[nodiscard]] ListFilter* listFilter() const noexcept { return m_filter; }
 
     // The three panels of the status bar: 0 the status line, 1 the folder count, 2 the hint.
     [[nodiscard]] QString panelText(int panel) const;
@@ -115,7 +118,8 @@ public:
     [[nodiscard]] bool ListView1DragOver(const QObject* source) const;
     // Moves the selected rows directly before targetRow (no target: -1, nothing happens).
     void ListView1DragDrop(int targetRow);
-    // The selected rows in list order; the first of them is "the selected row".
+    // The catalogue rows selected in the list, in order; the first of them is "the selected row".
+    // While the filter shows some rows only, only those can be selected.
     [[nodiscard]] std::vector<int> selectedRows() const;
 
 protected:
@@ -131,6 +135,11 @@ private:
     void buildList();
     void buildStatusBar();
     void bindListEvents();  // the editing commands' hooks on the list (main_window_editing.cpp)
+    // The filter bar and the keys of the list's tools (main_window_list_tools.cpp).
+    [[nodiscard]] QWidget* buildFilterBar(QWidget* parent);
+    // Esc: stops a running scan, else closes the filter.
+    void escapeKey();
+    void updateEscapeKey();
 
     void setHint(const QString& hint);
     void scanProgress(qint64 dirCount);
@@ -183,9 +192,12 @@ private:
     std::array<StatusPanel*, 3> m_panels{};
 
     // The window's keys of the bar's commands, by button; each is enabled when its button is.
-    // Esc (stop) is apart: it acts only while a scan runs, and otherwise is left to the controls.
+    // Esc (stop) is apart: it acts only while a scan runs or the filter is open, and otherwise is
+    // left to the controls.
     QHash<QObject*, QAction*> m_buttonKeys;
     QAction* m_stopKey = nullptr;
+    QAction* m_filterKey = nullptr;
+    ListFilter* m_filter = nullptr;
 };
 
 } // namespace diskory

@@ -73,6 +73,8 @@ FilterProxyModel::FilterProxyModel(CatalogueModel* source, QObject* parent)
         refilter();
         endResetModel();
     });
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) { sourceRowsAboutToBeInserted(first, last); });
     connect(m_source, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { sourceRowsInserted(first, last); });
     connect(m_source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -245,13 +247,19 @@ bool FilterProxyModel::dropMimeData(const QMimeData* data, Qt::DropAction action
     return !isFiltering() && m_source->dropMimeData(data, action, row, column, mapToSource(parent));
 }
 
+void FilterProxyModel::sourceRowsAboutToBeInserted(int first, int last)
+{
+    // New rows are shown where they land, whether or not they contain the text. The insertion is
+    // announced while the catalogue still holds the old rows, so listeners read them as they were.
+    const std::size_t at = firstShownAtOrAfter(static_cast<std::size_t>(first));
+    beginInsertRows({}, static_cast<int>(at), static_cast<int>(at) + (last - first));
+}
+
 void FilterProxyModel::sourceRowsInserted(int first, int last)
 {
-    // New rows are shown where they landed, whether or not they contain the text.
     const auto begin = static_cast<std::size_t>(first);
     const auto count = static_cast<std::size_t>(last - first + 1);
     const std::size_t at = firstShownAtOrAfter(begin);
-    beginInsertRows({}, static_cast<int>(at), static_cast<int>(at + count - 1));
     for (std::size_t i = at; i < m_rows.size(); ++i)
         m_rows[i] += static_cast<std::uint32_t>(count);
     std::vector<std::uint32_t> added(count);

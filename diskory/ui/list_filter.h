@@ -88,6 +88,7 @@ private:
     void refilter();
     [[nodiscard]] std::size_t firstShownAtOrAfter(std::size_t sourceRow) const noexcept;
 
+    void sourceRowsAboutToBeInserted(int first, int last);
     void sourceRowsInserted(int first, int last);
     void sourceRowsAboutToBeRemoved(int first, int last);
     void sourceRowsRemoved(int first, int last);

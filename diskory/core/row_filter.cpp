@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace diskory {
@@ -58,6 +59,24 @@ void appendFolded(std::string& out, const QString& text)
         }
         out.push_back(static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit));
     }
+}
+
+// The first place of needle (not empty) in [from, end), or nullptr. Short needles in short texts
+// are the rule here, where memmem's set-up per call costs more than its search: the first byte is
+// looked for with memchr, the rest compared where it is.
+const char* findIn(const char* from, const char* end, std::string_view needle)
+{
+    const std::size_t length = needle.size();
+    const char first = needle.front();
+    while (static_cast<std::size_t>(end - from) >= length) {
+        const auto* at = static_cast<const char*>(std::memchr(from, first, static_cast<std::size_t>(end - from) - length + 1));
+        if (at == nullptr)
+            return nullptr;
+        if (std::memcmp(at + 1, needle.data() + 1, length - 1) == 0)
+            return at;
+        from = at + 1;
+    }
+    return nullptr;
 }
 
 std::uint8_t codeOf(int stateIndex)
@@ -205,10 +224,10 @@ std::vector<std::vector<std::uint32_t>> RowFilterIndex::matchesByChunk(const std
         std::size_t from = 0;
         std::size_t row = 0;
         while (from < size) {
-            const void* hit = ::memmem(base + from, size - from, needle.data(), needle.size());
+            const char* hit = findIn(base + from, base + size, needle);
             if (hit == nullptr)
                 break;
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+            const auto at = static_cast<std::size_t>(hit - base);
             while (chunk.ends[row] <= at)
                 ++row;
             found.push_back(static_cast<std::uint32_t>(chunk.firstRow + row));
@@ -236,56 +255,109 @@ std::vector<std::uint32_t> RowFilterIndex::visibleRows(QStringView text) const
 {
     if (text.isEmpty())
         return matchingRows(text);
-    const std::vector<std::vector<std::uint32_t>> matches = matchesByChunk(foldedForFilter(text));
-    std::size_t total = 0;
-    for (const auto& found : matches)
-        total += found.size();
-    std::vector<std::uint32_t> shown;
-    shown.reserve(total + total / 8);
+    const std::string needle = foldedForFilter(text);
+    const std::size_t chunks = m_chunks.size();
 
-    // The headlines that a row further down may keep: from the bottom up, codes strictly rising, each
-    // the last headline seen with its code (a later headline of a code at or below another's ends
-    // the other's reach). Whether each is shown already is kept beside it; those not yet shown all
-    // come after the last row shown, so showing them in stack order keeps the rows in order.
+    // The headlines that a row further down may keep: from the bottom up, codes strictly rising,
+    // each the last headline seen with its code (a later headline of a code at or below another's
+    // ends the other's reach). Beside each: whether it is shown already, and where it came from.
     struct Kept {
         std::uint32_t row;
         std::uint8_t code;
         bool shown;
+        std::int8_t carried;  // its place in the stack the chunk began with, -1 for the chunk's own
     };
-    std::array<Kept, kPlainEntry> stack{};
-    std::size_t depth = 0;
-    const auto keep = [&](std::uint32_t row, std::uint8_t code, bool isShown) {
-        while (depth > 0 && stack[depth - 1].code >= code)
-            --depth;
-        stack[depth++] = {row, code, isShown};
-    };
-    const auto showKept = [&](std::uint8_t below) {
-        for (std::size_t k = 0; k < depth && stack[k].code < below; ++k) {
-            if (!stack[k].shown) {
-                shown.push_back(stack[k].row);
-                stack[k].shown = true;
-            }
+    struct Stack {
+        std::array<Kept, kPlainEntry> kept{};
+        std::size_t depth = 0;
+        void keep(std::uint32_t row, std::uint8_t code, bool shown, std::int8_t carried = -1)
+        {
+            while (depth > 0 && kept[depth - 1].code >= code)
+                --depth;
+            kept[depth++] = {row, code, shown, carried};
         }
     };
 
-    for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+    // 1. The stack each chunk begins with, from the headlines alone.
+    std::vector<Stack> carried(chunks);
+    Stack running;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        carried[c] = running;
+        for (std::size_t k = 0; k < running.depth; ++k)
+            carried[c].kept[k].carried = static_cast<std::int8_t>(k);
         const Chunk& chunk = m_chunks[c];
+        for (const std::uint32_t head : chunk.heads)
+            running.keep(static_cast<std::uint32_t>(chunk.firstRow + head), chunk.codes[head], false);
+    }
+
+    // 2. Each chunk on its own: its hits, and the headlines above them that it holds itself. Of the
+    // headlines it began with it notes how many from the bottom it needs: those come before every
+    // row of the chunk, and only they (a headline of the chunk that was passed over ends the reach
+    // of those above it in the stack, and one shown shows them all first).
+    std::vector<std::vector<std::uint32_t>> own(chunks);
+    std::vector<std::size_t> needed(chunks, 0);
+    forEachChunk(chunks, [&](std::size_t c) {
+        const Chunk& chunk = m_chunks[c];
+        Stack stack = carried[c];
+        std::vector<std::uint32_t>& out = own[c];
+        const char* base = chunk.bytes.data();
+        const char* end = base + chunk.bytes.size();
         std::size_t head = 0;
-        for (const std::uint32_t row : matches[c]) {
-            const std::size_t local = row - chunk.firstRow;
-            for (; head < chunk.heads.size() && chunk.heads[head] < local; ++head)
-                keep(static_cast<std::uint32_t>(chunk.firstRow + chunk.heads[head]), chunk.codes[chunk.heads[head]], false);
-            const std::uint8_t code = chunk.codes[local];
-            showKept(code);
-            shown.push_back(row);
+        std::size_t row = 0;
+        for (const char* from = base; from < end;) {
+            const char* hit = findIn(from, end, needle);
+            if (hit == nullptr)
+                break;
+            const auto at = static_cast<std::size_t>(hit - base);
+            while (chunk.ends[row] <= at)
+                ++row;
+            for (; head < chunk.heads.size() && chunk.heads[head] < row; ++head)
+                stack.keep(static_cast<std::uint32_t>(chunk.firstRow + chunk.heads[head]), chunk.codes[chunk.heads[head]], false);
+            const std::uint8_t code = chunk.codes[row];
+            for (std::size_t k = 0; k < stack.depth && stack.kept[k].code < code; ++k) {
+                Kept& kept = stack.kept[k];
+                if (kept.shown)
+                    continue;
+                kept.shown = true;
+                if (kept.carried >= 0)
+                    needed[c] = std::max(needed[c], static_cast<std::size_t>(kept.carried) + 1);
+                else
+                    out.push_back(kept.row);
+            }
+            const auto global = static_cast<std::uint32_t>(chunk.firstRow + row);
+            out.push_back(global);
             if (code != kPlainEntry) {
-                keep(row, code, true);
+                stack.keep(global, code, true);
                 ++head;  // the row itself is the next headline
             }
+            from = base + chunk.ends[row];
+            ++row;
         }
-        for (; head < chunk.heads.size(); ++head)
-            keep(static_cast<std::uint32_t>(chunk.firstRow + chunk.heads[head]), chunk.codes[chunk.heads[head]], false);
+    });
+
+    // 3. In order: a chunk's needed headlines that no chunk before it has shown (those all lie
+    // after the last row shown before it), then its own rows.
+    std::vector<std::array<std::uint32_t, kPlainEntry>> lead(chunks);
+    std::vector<std::size_t> leadCount(chunks, 0);
+    std::vector<std::size_t> offset(chunks + 1, 0);
+    std::int64_t last = -1;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        for (std::size_t k = 0; k < needed[c]; ++k) {
+            const std::uint32_t row = carried[c].kept[k].row;
+            if (static_cast<std::int64_t>(row) > last) {
+                lead[c][leadCount[c]++] = row;
+                last = row;
+            }
+        }
+        if (!own[c].empty())
+            last = own[c].back();
+        offset[c + 1] = offset[c] + leadCount[c] + own[c].size();
     }
+    std::vector<std::uint32_t> shown(offset[chunks]);
+    forEachChunk(chunks, [&](std::size_t c) {
+        auto to = std::copy_n(lead[c].begin(), leadCount[c], shown.begin() + static_cast<std::ptrdiff_t>(offset[c]));
+        std::copy(own[c].begin(), own[c].end(), to);
+    });
     return shown;
 }
 

@@ -9,9 +9,11 @@
 // keeps its nearest level-3 headline, the level-2 one above that, and so on up to level 1).
 //
 // The index holds each row's folded caption and path as UTF-8 in chunks of a few thousand rows,
-// separated by the byte 0xFF, which UTF-8 never uses: a whole chunk is searched with one memmem
+// separated by the byte 0xFF, which UTF-8 never uses: a whole chunk is searched at once, one search
 // per hit, and no hit can run from one text into the next. Large indexes are built and searched on
-// several threads. An edit, an insertion or a removal rebuilds only the chunks it touches.
+// several threads, each chunk keeping its own headlines, so that only the headlines carried over
+// from one chunk to the next are settled in order. An edit, an insertion or a removal rebuilds
+// only the chunks it touches.
 //
 // Not thread-safe: one thread at a time calls it (the user-interface thread in the window). It keeps
 // no reference to the catalogue; the caller hands the catalogue in as it is after each change.

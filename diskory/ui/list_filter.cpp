@@ -107,9 +107,16 @@ void FilterProxyModel::setFilterText(const QString& text)
 {
     if (text == m_text)
         return;
-    beginResetModel();
+    // A longer text often shows the same rows (every row holds "file", and "fil" too): then the
+    // list is left as it is, which spares it laying out every row again.
+    std::vector<std::uint32_t> before = std::move(m_rows);
     m_text = text;
     refilter();
+    if (m_rows == before)
+        return;
+    std::swap(m_rows, before);
+    beginResetModel();
+    std::swap(m_rows, before);
     endResetModel();
 }
 
@@ -191,7 +198,10 @@ QVariant FilterProxyModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags FilterProxyModel::flags(const QModelIndex& index) const
 {
-    const Qt::ItemFlags flags = m_source->flags(mapToSource(index));
+    // Asked for every row when the list lays itself out: taken from the column, not the row.
+    if (!index.isValid() || index.model() != this)
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = m_source->columnFlags(index.column());
     return isFiltering() ? flags & ~kDragFlags : flags;
 }
 

@@ -48,7 +48,8 @@ public:
 
     [[nodiscard]] CatalogueModel* sourceModel() const noexcept { return m_source; }
 
-    // Shows the rows for text (every row for an empty text), in one model reset.
+    // Shows the rows for text (every row for an empty text), in one model reset, or none where the
+    // rows shown stay the same.
     void setFilterText(const QString& text);
     [[nodiscard]] const QString& filterText() const noexcept { return m_text; }
     [[nodiscard]] bool isFiltering() const noexcept { return !m_text.isEmpty(); }

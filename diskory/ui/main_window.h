@@ -35,6 +35,7 @@ QT_END_NAMESPACE
 namespace diskory {
 
 class CatalogueModel;
+class CompareMarks;
 class ListFilter;
 class StatusPanel;
 class TFormInfo;
@@ -77,6 +78,10 @@ public:
     [[nodiscard]] bool scanRunning() const noexcept;
     // The filter bar above the list (Ctrl+F), which maps the list's rows to the catalogue's.
     [[nodiscard]] ListFilter* listFilter() const noexcept { return m_filter; }
+    // The marks of "Compare with..." on the list's rows, and the command's action (Ctrl+Shift+D),
+    // for the Load button's menu.
+    [[nodiscard]] CompareMarks* compareMarks() const noexcept { return m_compare; }
+    [[nodiscard]] QAction* compareAction() const noexcept { return m_compareAction; }
 
     // The three panels of the status bar: 0 the status line, 1 the folder count, 2 the hint.
     [[nodiscard]] QString panelText(int panel) const;
@@ -106,6 +111,8 @@ public slots:
     void BtnHelp1Click();
     void BtnExitClick();
     void BtnBrowseClick();
+    // Compare with...: marks what changed from a catalogue file to the list (main_window_list_tools.cpp).
+    void CompareWithClick();
 
     // The list's editing events (main_window_editing.cpp). Each does nothing while a scan runs.
     void ListView1DblClick();               // edit the selected row in the headline dialog
@@ -137,7 +144,8 @@ private:
     void bindListEvents();  // the editing commands' hooks on the list (main_window_editing.cpp)
     // The filter bar and the keys of the list's tools (main_window_list_tools.cpp).
     [[nodiscard]] QWidget* buildFilterBar(QWidget* parent);
-    // Esc: stops a running scan, else closes the filter.
+    [[nodiscard]] QWidget* buildComparePanel(QWidget* parent);
+    // Esc: stops a running scan, else closes the filter, else clears the compare marks.
     void escapeKey();
     void updateEscapeKey();
 
@@ -164,6 +172,7 @@ private:
     QString m_lastLoadName;
     QString m_lastSaveName;
     int m_lastSaveType = 0;
+    QString m_lastCompareName;
 
     void deleteSelectedRows();
     // A click on the caption of a row that was already selected edits it in place, unless the
@@ -192,12 +201,14 @@ private:
     std::array<StatusPanel*, 3> m_panels{};
 
     // The window's keys of the bar's commands, by button; each is enabled when its button is.
-    // Esc (stop) is apart: it acts only while a scan runs or the filter is open, and otherwise is
-    // left to the controls.
+    // Esc (stop) is apart: it acts only while a scan runs, the filter is open or compare marks are
+    // shown, and otherwise is left to the controls.
     QHash<QObject*, QAction*> m_buttonKeys;
     QAction* m_stopKey = nullptr;
     QAction* m_filterKey = nullptr;
     ListFilter* m_filter = nullptr;
+    QAction* m_compareAction = nullptr;
+    CompareMarks* m_compare = nullptr;
 };
 
 } // namespace diskory

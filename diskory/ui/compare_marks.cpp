@@ -21,6 +21,9 @@
 namespace diskory {
 namespace {
 
+// The removed rows the panel has room for before it scrolls.
+constexpr std::size_t kPanelRows = 4;
+
 // Freeing a large old catalogue's texts takes a while; a pool thread does it.
 void disposeOf(Catalogue&& rows)
 {
@@ -252,7 +255,7 @@ RemovedRowsPanel::RemovedRowsPanel(CompareMarks* marks, QWidget* parent) : QWidg
     m_list->setStatusTip(QStringLiteral("The rows of the compared file that this list no longer has."));
     m_title->setBuddy(m_list);
     column->addWidget(m_list);
-    setMaximumHeight(160);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_marks, &CompareMarks::changed, this, &RemovedRowsPanel::refresh);
     hide();
 }
@@ -274,6 +277,10 @@ void RemovedRowsPanel::refresh()
     m_title->setText(QStringLiteral("Rows removed since %1: %2").arg(QFileInfo(m_marks->oldFile()).fileName()).arg(count));
     for (int c = 0; c < CatalogueModel::ColumnCount; ++c)
         m_list->resizeColumnToContents(c);
+    // Room for a few rows, so that the list above keeps most of the window; more scroll.
+    const int shownRows = static_cast<int>(std::min<std::size_t>(count, kPanelRows));
+    m_list->setFixedHeight(m_list->header()->sizeHint().height() + shownRows * m_list->sizeHintForRow(0)
+                           + 2 * m_list->frameWidth());
     show();
 }
 

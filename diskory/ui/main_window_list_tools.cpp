@@ -31,7 +31,12 @@ QWidget* TMainWindow::buildComparePanel(QWidget* parent)
 {
     m_compare = new CompareMarks(m_model, this);
     ListView1->setItemDelegate(new CompareMarkDelegate(m_compare, ListView1));
-    connect(m_compare, &CompareMarks::changed, ListView1->viewport(), qOverload<>(&QWidget::update));
+    // The marks are drawn in bold with a sign before the name: the columns fit them, and fit again
+    // without them.
+    connect(m_compare, &CompareMarks::changed, this, [this] {
+        resizeColumns();
+        ListView1->viewport()->update();
+    });
     connect(m_compare, &CompareMarks::changed, this, &TMainWindow::updateEscapeKey);
     // A scan starts with a new catalogue, even where clearing the old one sent no signal.
     connect(this, &TMainWindow::scanStarted, m_compare, &CompareMarks::clear);

@@ -222,6 +222,7 @@ TEST(CompareWith, AnyChangeOfTheCatalogueEndsTheMarks)
              QSignalSpy finished(c.main.get(), &TMainWindow::scanFinished);
              c.main->BtnRunClick();
              EXPECT_FALSE(c.marks->isShown());  // from the start of the scan on
+             EXPECT_FALSE(c.main->compareAction()->isEnabled());
              ASSERT_TRUE(finished.wait(10000));
          }},
     };
@@ -236,6 +237,7 @@ TEST(CompareWith, AnyChangeOfTheCatalogueEndsTheMarks)
         EXPECT_EQ(drawn(w.list, 0, 0).bold, false);
     }
     EXPECT_TRUE(w.prompter->errors.empty());
+    EXPECT_TRUE(w.main->compareAction()->isEnabled());
 }
 
 TEST(CompareWith, AFileThatDoesNotLoadIsNamedAndMarksNothing)

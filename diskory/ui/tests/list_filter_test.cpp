@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +115,22 @@ TEST(FilterProxyModel, FollowsTheCatalogueUnderneathThroughTheModelTester)
     EXPECT_EQ(proxy.rowCount(), 0);
     proxy.setFilterText(QString());
     EXPECT_EQ(proxy.rowCount(), 0);
+}
+
+TEST(FilterProxyModel, ATextThatShowsTheSameRowsLeavesTheListAlone)
+{
+    CatalogueModel source;
+    source.replaceCatalogue(media());
+    FilterProxyModel proxy(&source);
+    proxy.setFilterText(QStringLiteral("/music"));
+    const QString before = shown(&proxy);
+    QSignalSpy resets(&proxy, &QAbstractItemModel::modelReset);
+    proxy.setFilterText(QStringLiteral("/music/"));  // "Music" itself is kept now as a headline
+    EXPECT_EQ(shown(&proxy), before);
+    EXPECT_EQ(resets.count(), 0);
+    proxy.setFilterText(QStringLiteral("/music/j"));
+    EXPECT_EQ(shown(&proxy), "Music,Jazz,café.ogg");
+    EXPECT_EQ(resets.count(), 1);
 }
 
 TEST(FilterProxyModel, WithoutATextPassesEveryRowAndDrag)

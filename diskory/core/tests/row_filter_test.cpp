@@ -148,9 +148,8 @@ TEST(RowFilter, KeepsStepWithEditsInsertionsAndRemovalsAcrossChunks)
         switch (step % 3) {
         case 0: {  // a run of new rows, sometimes far more than a chunk holds
             const std::size_t count = step % 9 == 0 ? 5000 : 1 + random() % 3;
-            Catalogue fresh = randomCatalogue(random, count);
-            for (std::size_t i = 0; i < count; ++i)
-                catalogue.insert(at + i, fresh[i]);
+            const Catalogue fresh = randomCatalogue(random, count);
+            catalogue.rows().insert(catalogue.rows().begin() + std::ptrdiff_t(at), fresh.begin(), fresh.end());
             index.rowsInserted(catalogue, at, count);
             break;
         }

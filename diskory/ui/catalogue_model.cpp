@@ -125,12 +125,15 @@ QVariant CatalogueModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags CatalogueModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
+    return index.isValid() ? columnFlags(index.column()) : Qt::NoItemFlags;
+}
+
+Qt::ItemFlags CatalogueModel::columnFlags(int column) const noexcept
+{
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (!m_locked) {
         flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-        if (index.column() == NameColumn)
+        if (column == NameColumn)
             flags |= Qt::ItemIsEditable;
     }
     return flags;

@@ -37,6 +37,8 @@ QT_END_NAMESPACE
 namespace diskory {
 
 class CatalogueModel;
+class CompareMarks;
+class ListFilter;
 class StatusPanel;
 class TFormInfo;
 class TFormOptions;
@@ -76,6 +78,12 @@ public:
     [[nodiscard]] const CatalogueModel& model() const noexcept { return *m_model; }
     [[nodiscard]] QTreeView* listView() const noexcept { return ListView1; }
     [[nodiscard]] bool scanRunning() const noexcept;
+    // The filter bar above the list (Ctrl+F), which maps the list's rows to the catalogue's.
+    [[nodiscard]] ListFilter* listFilter() const noexcept { return m_filter; }
+    // The marks of "Compare with..." on the list's rows, and the command's action (Ctrl+Shift+D),
+    // for the Load button's menu.
+    [[nodiscard]] CompareMarks* compareMarks() const noexcept { return m_compare; }
+    [[nodiscard]] QAction* compareAction() const noexcept { return m_compareAction; }
 
     // The three panels of the status bar: 0 the status line, 1 the folder count, 2 the hint.
     [[nodiscard]] QString panelText(int panel) const;
@@ -115,6 +123,8 @@ public slots:
     void BtnHelp1Click();
     void BtnExitClick();
     void BtnBrowseClick();
+    // Compare with...: marks what changed from a catalogue file to the list (main_window_list_tools.cpp).
+    void CompareWithClick();
 
     // The list's editing events (main_window_editing.cpp). Each does nothing while a scan runs.
     void ListView1DblClick();               // edit the selected row in the headline dialog
@@ -127,7 +137,8 @@ public:
     [[nodiscard]] bool ListView1DragOver(const QObject* source) const;
     // Moves the selected rows directly before targetRow (no target: -1, nothing happens).
     void ListView1DragDrop(int targetRow);
-    // The selected rows in list order; the first of them is "the selected row".
+    // The catalogue rows selected in the list, in order; the first of them is "the selected row".
+    // While the filter shows some rows only, only those can be selected.
     [[nodiscard]] std::vector<int> selectedRows() const;
 
 protected:
@@ -148,6 +159,12 @@ private:
     void buildStatusBar();
     void bindListEvents();  // the editing commands' hooks on the list (main_window_editing.cpp)
     void bindFileOpening(); // the Load button's menu, its key and drops (main_window_open.cpp)
+    // The filter bar and the keys of the list's tools (main_window_list_tools.cpp).
+    [[nodiscard]] QWidget* buildFilterBar(QWidget* parent);
+    [[nodiscard]] QWidget* buildComparePanel(QWidget* parent);
+    // Esc: stops a running scan, else closes the filter, else clears the compare marks.
+    void escapeKey();
+    void updateEscapeKey();
 
     void setHint(const QString& hint);
     void scanProgress(qint64 dirCount);
@@ -180,6 +197,7 @@ private:
     void fillRecentFiles();
     void openRecentFile(const QString& fileName);
     void rememberRecentFile(const QString& fileName);
+    QString m_lastCompareName;
 
     void deleteSelectedRows();
     // A click on the caption of a row that was already selected edits it in place, unless the
@@ -214,9 +232,14 @@ private:
     QList<QAction*> m_recentEntries;
 
     // The window's keys of the bar's commands, by button; each is enabled when its button is.
-    // Esc (stop) is apart: it acts only while a scan runs, and otherwise is left to the controls.
+    // Esc (stop) is apart: it acts only while a scan runs, the filter is open or compare marks are
+    // shown, and otherwise is left to the controls.
     QMultiHash<QObject*, QAction*> m_buttonKeys;
     QAction* m_stopKey = nullptr;
+    QAction* m_filterKey = nullptr;
+    ListFilter* m_filter = nullptr;
+    QAction* m_compareAction = nullptr;
+    CompareMarks* m_compare = nullptr;
 };
 
 } // namespace diskory

@@ -84,13 +84,13 @@ void TMainWindow::setScanRunning(bool running)
     for (QWidget* control : std::initializer_list<QWidget*>{
              SBtnStart1, SBtnOpen1, SBtnSave1, SBtnPreview1, SBtnPrint1, SBtnInsert1, SBtnDelete1})
         control->setEnabled(!running);
-    m_stopKey->setEnabled(running);
     m_model->setLocked(running);
     ListView1->header()->setSectionsClickable(!running);
     if (running)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
+    updateEscapeKey();
     emit scanRunningChanged(running);
 }
 

@@ -98,7 +98,7 @@ void TMainWindow::buildButtonBar(QWidget* bar)
             auto* key = new QAction(this);
             key->setShortcut(QKeySequence(QLatin1String(entry.key), QKeySequence::PortableText));
             key->setShortcutContext(Qt::WindowShortcut);
-            connect(key, &QAction::triggered, this, entry.command);
+            connect(key, &QAction::triggered, this, button == SBtnStop1 ? &TMainWindow::escapeKey : entry.command);
             addAction(key);
             keyText = key->shortcut().toString(QKeySequence::NativeText);
             if (button == SBtnStop1) {

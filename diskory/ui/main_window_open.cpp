@@ -74,6 +74,10 @@ void TMainWindow::bindFileOpening()
         clearRecentFiles(*programSettings());
     });
     m_clearRecent->setObjectName(QStringLiteral("ClearRecentFiles"));
+    if (m_compareAction != nullptr) {
+        m_loadMenu->addSeparator();
+        m_loadMenu->addAction(m_compareAction);
+    }
     // Read when the menu opens: another window of the program may have changed the list.
     connect(m_loadMenu, &QMenu::aboutToShow, this, &TMainWindow::fillRecentFiles);
 

@@ -29,8 +29,8 @@ void noticeWaits(library::LibraryStore& store)
     const QString location = QDir::toNativeSeparators(store.location());
     store.setWaitNotifier([location](bool waiting) {
         if (waiting)
-            std::fprintf(stderr, "diskory-cli: waiting for another program to finish writing to the library %s ...\n",
-                         qUtf8Printable(location));
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(Messages::tr("diskory-cli: waiting for another program to finish writing to the library %1 ...").arg(location)));
     });
 }
 
@@ -53,14 +53,14 @@ int runAdd(const QStringList& arguments)
         "Adds catalogue files to the library. A file added again (the same file by its canonical path) replaces "
         "its earlier entry and keeps its id; a file that does not load adds nothing. - reads one from standard "
         "input (a new entry each time)."));
-    parser.addPositionalArgument(QStringLiteral("FILE.dkx"), QStringLiteral("The catalogue files to add."),
+    parser.addPositionalArgument(QStringLiteral("FILE.dkx"), Messages::tr("The catalogue files to add."),
                                  QStringLiteral("FILE.dkx..."));
     if (const std::optional<int> status =
             parseSubcommand(parser, arguments, QStringLiteral("library add [options] FILE.dkx...")))
         return *status;
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        return fail(QStringLiteral("No catalogue file given."), kBadUsage);
+        return fail(Messages::tr("No catalogue file given."), kBadUsage);
 
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
     if (!store)
@@ -73,10 +73,10 @@ int runAdd(const QStringList& arguments)
         if (file == QStringLiteral("-")) {
             QFile in;
             if (!in.open(stdin, QIODevice::ReadOnly)) {
-                status = fail(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+                status = fail(Messages::tr("Cannot read standard input: %1").arg(in.errorString()));
                 continue;
             }
-            result = readCatalogueFile(in.readAll(), QStringLiteral("standard input"));
+            result = readCatalogueFile(in.readAll(), Messages::tr("standard input"));
         } else {
             result = LoadAll(file);
             source = library::CatalogueSource::ofFile(QFileInfo(file).canonicalFilePath());
@@ -106,7 +106,7 @@ int runList(const QStringList& arguments)
     if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("library list [options]")))
         return *status;
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("library list takes no arguments."), kBadUsage);
+        return fail(Messages::tr("library list takes no arguments."), kBadUsage);
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
     if (!store)
         return kFailed;
@@ -123,7 +123,7 @@ int runList(const QStringList& arguments)
     if (std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout) !=
             static_cast<std::size_t>(out.size()) ||
         std::fflush(stdout) != 0)
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(Messages::tr("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return 0;
 }
 
@@ -133,20 +133,20 @@ int runRemove(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Removes catalogues from the library by their ids (see library list). When one of the ids is not in the "
         "library, nothing is removed."));
-    parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The ids of the catalogues to remove."),
+    parser.addPositionalArgument(QStringLiteral("ID"), Messages::tr("The ids of the catalogues to remove."),
                                  QStringLiteral("ID..."));
     if (const std::optional<int> status =
             parseSubcommand(parser, arguments, QStringLiteral("library remove [options] ID...")))
         return *status;
     const QStringList texts = parser.positionalArguments();
     if (texts.isEmpty())
-        return fail(QStringLiteral("No catalogue id given."), kBadUsage);
+        return fail(Messages::tr("No catalogue id given."), kBadUsage);
     std::vector<std::int64_t> ids;
     for (const QString& text : texts) {
         bool ok = false;
         const qint64 id = text.toLongLong(&ok);
         if (!ok || id <= 0)
-            return fail(QStringLiteral("Bad catalogue id \"%1\": give the number that library list shows.").arg(text));
+            return fail(Messages::tr("Bad catalogue id \"%1\": give the number that library list shows.").arg(text));
         ids.push_back(id);
     }
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
@@ -178,7 +178,7 @@ void printLibraryUsage(std::FILE* to)
 QCommandLineOption libraryOption()
 {
     return QCommandLineOption(kLibraryOptionName,
-                              QStringLiteral("The library to use (else $DISKORY_LIBRARY, else the default, "
+                              Messages::tr("The library to use (else $DISKORY_LIBRARY, else the default, "
                                              "~/.local/share/diskory/library.sqlite)."),
                               QStringLiteral("PATH"));
 }
@@ -241,15 +241,15 @@ std::unique_ptr<library::LibraryStore> openLibraryFor(const QCommandLineParser& 
 void noteMissingLibrary(const library::LibraryStore& store)
 {
     if (!store.exists())
-        std::fprintf(stderr,
-                     "diskory-cli: there is no library at %s yet; diskory-cli library add FILE.dkx makes it.\n",
-                     qUtf8Printable(QDir::toNativeSeparators(store.location())));
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(Messages::tr("diskory-cli: there is no library at %1 yet; diskory-cli library add FILE.dkx makes it.")
+                                        .arg(QDir::toNativeSeparators(store.location()))));
 }
 
 QCommandLineOption addToLibraryOption()
 {
     return QCommandLineOption(QStringLiteral("add-to-library"),
-                              QStringLiteral("Also add the catalogue to the library (see --library), keyed by the "
+                              Messages::tr("Also add the catalogue to the library (see --library), keyed by the "
                                              "-o file when one is written, else by the folder and the CD name."));
 }
 
@@ -269,13 +269,12 @@ int addScanToLibrary(const QCommandLineParser& parser, Catalogue rows, const Cat
     if (!added)
         return fail(added.error());
     // The catalogue itself may be on standard output: the note goes to stderr.
-    const QString note = QStringLiteral("diskory-cli: %1 catalogue %2 %3 the library %4, %5 rows.\n")
-                             .arg(added->replaced ? QStringLiteral("replaced") : QStringLiteral("added as"))
+    const QString note = (added->replaced ? Messages::tr("diskory-cli: replaced catalogue %1 in the library %2, %3 rows.")
+                                          : Messages::tr("diskory-cli: added as catalogue %1 to the library %2, %3 rows."))
                              .arg(added->id)
-                             .arg(added->replaced ? QStringLiteral("in") : QStringLiteral("to"))
                              .arg(QDir::toNativeSeparators(store->location()))
                              .arg(added->rows);
-    std::fputs(qUtf8Printable(note), stderr);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(note));
     return 0;
 }
 
@@ -296,9 +295,9 @@ int runLibrary(const QStringList& arguments)
         return 0;
     }
     if (action.isEmpty())
-        fail(QStringLiteral("No library action given: add, list or remove."));
+        fail(Messages::tr("No library action given: add, list or remove."));
     else
-        fail(QStringLiteral("Unknown library action \"%1\": use add, list or remove.").arg(action));
+        fail(Messages::tr("Unknown library action \"%1\": use add, list or remove.").arg(action));
     printLibraryUsage(stderr);
     return kBadUsage;
 }

@@ -1,3 +1,4 @@
+#include "common/translations.h"
 #include "diskory/ui/command_line.h"
 #include "diskory/ui/startup.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
         // Read before the window toolkit starts, which needs a display: --help, --version and a
         // wrong command line answer without one.
         QCoreApplication reading(argc, argv);
+        common::installTranslations(QStringLiteral("diskory"));  // --help and the usage errors
         const diskory::CommandLine line = diskory::readCommandLine(QCoreApplication::arguments());
         if (line.exitStatus)
             return *line.exitStatus;

@@ -181,6 +181,102 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war fals
 find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
 </translation>
     </message>
+    <message>
+        <source>The words to find.</source>
+        <translation>Die zu suchenden Wörter.</translation>
+    </message>
+    <message>
+        <source>Search only the catalogues of this CD name (case folded); may be given more than once.</source>
+        <translation>Nur in den Katalogen dieses CD-Namens suchen (ohne Unterschied der Groß- und Kleinschreibung); darf mehrmals angegeben werden.</translation>
+    </message>
+    <message>
+        <source>Find only headline rows.</source>
+        <translation>Nur Überschriftszeilen finden.</translation>
+    </message>
+    <message>
+        <source>Find only plain entries (files and folders).</source>
+        <translation>Nur einfache Einträge finden (Dateien und Ordner).</translation>
+    </message>
+    <message>
+        <source>Show at most the first N matches.</source>
+        <translation>Höchstens die ersten N Treffer zeigen.</translation>
+    </message>
+    <message>
+        <source>The form to write: txt, csv or json (default txt).</source>
+        <translation>Die Ausgabeform: txt, csv oder json (Vorgabe txt).</translation>
+    </message>
+    <message>
+        <source>No search text given.</source>
+        <translation>Kein Suchtext angegeben.</translation>
+    </message>
+    <message>
+        <source>--headlines and --entries exclude each other.</source>
+        <translation>--headlines und --entries schließen einander aus.</translation>
+    </message>
+    <message>
+        <source>Bad limit &quot;%1&quot;: give a whole number of at least 1.</source>
+        <translation>Ungültige Grenze "%1": bitte eine ganze Zahl von mindestens 1 angeben.</translation>
+    </message>
+    <message>
+        <source>Unknown format &quot;%1&quot;: use txt, csv or json.</source>
+        <translation>Unbekanntes Format "%1": bitte txt, csv oder json verwenden.</translation>
+    </message>
+    <message>
+        <source>diskory-cli: waiting for another program to finish writing to the library %1 ...</source>
+        <translation>diskory-cli: warte, bis ein anderes Programm das Schreiben in die Bibliothek %1 beendet hat ...</translation>
+    </message>
+    <message>
+        <source>The catalogue files to add.</source>
+        <translation>Die hinzuzufügenden Katalogdateien.</translation>
+    </message>
+    <message>
+        <source>Cannot read standard input: %1</source>
+        <translation>Die Standardeingabe kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>library list takes no arguments.</source>
+        <translation>library list nimmt keine Argumente.</translation>
+    </message>
+    <message>
+        <source>The ids of the catalogues to remove.</source>
+        <translation>Die Nummern der zu entfernenden Kataloge.</translation>
+    </message>
+    <message>
+        <source>No catalogue id given.</source>
+        <translation>Keine Katalognummer angegeben.</translation>
+    </message>
+    <message>
+        <source>Bad catalogue id &quot;%1&quot;: give the number that library list shows.</source>
+        <translation>Ungültige Katalognummer "%1": bitte die Nummer angeben, die library list zeigt.</translation>
+    </message>
+    <message>
+        <source>The library to use (else $DISKORY_LIBRARY, else the default, ~/.local/share/diskory/library.sqlite).</source>
+        <translation>Die zu verwendende Bibliothek (sonst $DISKORY_LIBRARY, sonst die Vorgabe ~/.local/share/diskory/library.sqlite).</translation>
+    </message>
+    <message>
+        <source>diskory-cli: there is no library at %1 yet; diskory-cli library add FILE.dkx makes it.</source>
+        <translation>diskory-cli: unter %1 gibt es noch keine Bibliothek; diskory-cli library add DATEI.dkx legt sie an.</translation>
+    </message>
+    <message>
+        <source>Also add the catalogue to the library (see --library), keyed by the -o file when one is written, else by the folder and the CD name.</source>
+        <translation>Den Katalog auch der Bibliothek hinzufügen (siehe --library), geschlüsselt nach der Datei von -o, wenn eine geschrieben wird, sonst nach dem Ordner und dem CD-Namen.</translation>
+    </message>
+    <message>
+        <source>diskory-cli: replaced catalogue %1 in the library %2, %3 rows.</source>
+        <translation>diskory-cli: Katalog %1 in der Bibliothek %2 ersetzt, %3 Zeilen.</translation>
+    </message>
+    <message>
+        <source>diskory-cli: added as catalogue %1 to the library %2, %3 rows.</source>
+        <translation>diskory-cli: als Katalog %1 zur Bibliothek %2 hinzugefügt, %3 Zeilen.</translation>
+    </message>
+    <message>
+        <source>No library action given: add, list or remove.</source>
+        <translation>Keine Bibliotheksaktion angegeben: add, list oder remove.</translation>
+    </message>
+    <message>
+        <source>Unknown library action &quot;%1&quot;: use add, list or remove.</source>
+        <translation>Unbekannte Bibliotheksaktion "%1": bitte add, list oder remove verwenden.</translation>
+    </message>
 </context>
 <context>
     <name>diskory::CatalogueModel</name>
@@ -195,6 +291,37 @@ find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
     <message>
         <source>Path</source>
         <translation>Pfad</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::CommandLine</name>
+    <message>
+        <source>Usage: diskory [options] [FILE.dkx | FOLDER]</source>
+        <translation>Aufruf: diskory [Optionen] [DATEI.dkx | ORDNER]</translation>
+    </message>
+    <message>
+        <source>diskory: %1 (see diskory --help)</source>
+        <translation>diskory: %1 (siehe diskory --help)</translation>
+    </message>
+    <message>
+        <source>Catalogues a CD or any folder tree: scans it into a list of folders (and files) with their
+sizes, lets the list be edited, saves it as an HTML page, a text listing or a catalogue file
+(.dkx) and prints a CD cover. Without an argument the window opens empty.</source>
+        <translation>Katalogisiert eine CD oder einen beliebigen Ordnerbaum: liest ihn in eine Liste von Ordnern (und
+Dateien) mit ihren Größen ein, lässt die Liste bearbeiten, speichert sie als HTML-Seite, Textliste
+oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das Fenster leer.</translation>
+    </message>
+    <message>
+        <source>A catalogue file to open, as Load opens it.</source>
+        <translation>Eine zu öffnende Katalogdatei, wie Laden sie öffnet.</translation>
+    </message>
+    <message>
+        <source>A folder to put in the path field; it is not scanned.</source>
+        <translation>Ein Ordner für das Pfadfeld; er wird nicht durchsucht.</translation>
+    </message>
+    <message>
+        <source>Only one file or folder can be opened, not %1.</source>
+        <translation>Es kann nur eine Datei oder ein Ordner geöffnet werden, nicht %1.</translation>
     </message>
 </context>
 <context>
@@ -698,6 +825,83 @@ find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
     <message>
         <source>Saved as diskory-file (intern format).</source>
         <translation>Als Diskory-Datei gespeichert (internes Format).</translation>
+    </message>
+    <message>
+        <source>Clear Recent Files</source>
+        <translation>Zuletzt geöffnete Dateien leeren</translation>
+    </message>
+    <message>
+        <source>No Recent Files</source>
+        <translation>Keine zuletzt geöffneten Dateien</translation>
+    </message>
+    <message>
+        <source>%1.
+It has been removed from the recent files.</source>
+        <translation>%1.
+Sie wurde aus den zuletzt geöffneten Dateien entfernt.</translation>
+    </message>
+    <message>
+        <source>Loaded diskory-file (intern format).</source>
+        <translation>diskory-Datei (internes Format) geladen.</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::library::LibraryStore</name>
+    <message>
+        <source>Cannot open the library %1: this diskory keeps libraries in SQLite files only.</source>
+        <translation>Die Bibliothek %1 kann nicht geöffnet werden: dieses diskory führt Bibliotheken nur in SQLite-Dateien.</translation>
+    </message>
+    <message>
+        <source>No library given.</source>
+        <translation>Keine Bibliothek angegeben.</translation>
+    </message>
+    <message>
+        <source>Cannot open the library %1: it is a folder, not a library file.</source>
+        <translation>Die Bibliothek %1 kann nicht geöffnet werden: sie ist ein Ordner, keine Bibliotheksdatei.</translation>
+    </message>
+    <message>
+        <source>Cannot open the library %1: %2</source>
+        <translation>Die Bibliothek %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the library %1: %2</source>
+        <translation>Die Bibliothek %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the library</source>
+        <translation>Lesefehler in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>Cannot write to the library</source>
+        <translation>Schreibfehler in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>Cannot write to the library %1: not enough memory.</source>
+        <translation>In die Bibliothek %1 kann nicht geschrieben werden: nicht genug Speicher.</translation>
+    </message>
+    <message>
+        <source>Cannot open the library</source>
+        <translation>Fehler beim Öffnen der Bibliothek</translation>
+    </message>
+    <message>
+        <source>Cannot open the library %1: it was written by a newer diskory (library format %2; this one reads format %3 and older).</source>
+        <translation>Die Bibliothek %1 kann nicht geöffnet werden: sie wurde von einem neueren diskory geschrieben (Bibliotheksformat %2; dieses liest Format %3 und ältere).</translation>
+    </message>
+    <message>
+        <source>Cannot open the library %1: it is an SQLite database, but not a diskory library.</source>
+        <translation>Die Bibliothek %1 kann nicht geöffnet werden: sie ist eine SQLite-Datenbank, aber keine diskory-Bibliothek.</translation>
+    </message>
+    <message>
+        <source>Cannot write to the library %1: the folder %2 cannot be made.</source>
+        <translation>In die Bibliothek %1 kann nicht geschrieben werden: der Ordner %2 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot write to the library %1: a catalogue of %2 rows is more than it can hold.</source>
+        <translation>In die Bibliothek %1 kann nicht geschrieben werden: ein Katalog mit %2 Zeilen ist mehr, als sie fassen kann.</translation>
+    </message>
+    <message>
+        <source>Cannot write to the library %1: it has run out of catalogue numbers.</source>
+        <translation>In die Bibliothek %1 kann nicht geschrieben werden: ihr sind die Katalognummern ausgegangen.</translation>
     </message>
 </context>
 </TS>

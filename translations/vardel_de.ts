@@ -200,6 +200,27 @@ Vorschläge und Anmerkungen bitte per E-Mail an
     </message>
 </context>
 <context>
+    <name>vardel::CommandLine</name>
+    <message>
+        <source>Usage: vardel [options]</source>
+        <translation>Aufruf: vardel [Optionen]</translation>
+    </message>
+    <message>
+        <source>vardel: %1 (see vardel --help)</source>
+        <translation>vardel: %1 (siehe vardel --help)</translation>
+    </message>
+    <message>
+        <source>Lists every prime below a number, tests a number for primality (naming its smallest
+divisor) and saves the listed primes to a text file. For batch use see vardel-cli.</source>
+        <translation>Listet jede Primzahl unter einer Zahl auf, prüft eine Zahl auf Primalität (mit ihrem kleinsten
+Teiler) und speichert die aufgelisteten Primzahlen in eine Textdatei. Für Stapelbetrieb siehe vardel-cli.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unerwartetes Argument "%1".</translation>
+    </message>
+</context>
+<context>
     <name>vardel::FileDialog</name>
     <message>
         <source>%1 is not a folder.</source>

@@ -12,6 +12,8 @@ namespace {
 
 const QString kDiskoryCli = QStringLiteral(DISKORY_CLI);
 const QString kVardelCli = QStringLiteral(VARDEL_CLI);
+const QString kDiskory = QStringLiteral(DISKORY);
+const QString kVardel = QStringLiteral(VARDEL);
 
 // A catalogue file as the window saves it, with two rows.
 const QByteArray kCatalogue = "Content of \r\nMyCD\r\n3072\r\n/cd/\r\n0\r\n15658734\r\n16777215\r\n10485760\r\n0\r\n"
@@ -66,6 +68,19 @@ TEST(CliLanguage, helpAndMessagesFollowTheLocale)
         {kDiskoryCli, {QStringLiteral("convert"), QStringLiteral("/nonexistent/in.dkx"), QStringLiteral("--format"),
                        QStringLiteral("txt")},
          "diskory-cli: /nonexistent/in.dkx kann nicht geladen werden: ", "diskory-cli: Cannot load /nonexistent/in.dkx: "},
+        {kDiskoryCli, {QStringLiteral("find"), QStringLiteral("--headlines"), QStringLiteral("--entries"), QStringLiteral("x")},
+         "diskory-cli: --headlines und --entries schließen einander aus.\n",
+         "diskory-cli: --headlines and --entries exclude each other.\n"},
+        {kDiskoryCli, {QStringLiteral("library"), QStringLiteral("frobnicate")},
+         "diskory-cli: Unbekannte Bibliotheksaktion \"frobnicate\"", "diskory-cli: Unknown library action \"frobnicate\""},
+        {kDiskoryCli, {QStringLiteral("--library"), QStringLiteral("/"), QStringLiteral("library"), QStringLiteral("list")},
+         "diskory-cli: Die Bibliothek / kann nicht geöffnet werden: sie ist ein Ordner",
+         "diskory-cli: Cannot open the library /: it is a folder"},
+        {kDiskory, {QStringLiteral("a.dkx"), QStringLiteral("b.dkx")},
+         "diskory: Es kann nur eine Datei oder ein Ordner geöffnet werden, nicht 2. (siehe diskory --help)\n",
+         "diskory: Only one file or folder can be opened, not 2. (see diskory --help)\n"},
+        {kVardel, {QStringLiteral("x")}, "vardel: Unerwartetes Argument \"x\". (siehe vardel --help)\n",
+         "vardel: Unexpected argument 'x'. (see vardel --help)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -91,6 +106,13 @@ TEST(CliLanguage, helpAndMessagesFollowTheLocale)
                     .out.contains("Der einzulesende Ordner."));
     EXPECT_TRUE(run(Locale::None, kDiskoryCli, {QStringLiteral("scan"), QStringLiteral("--help")})
                     .out.contains("The folder to scan."));
+    EXPECT_TRUE(run(Locale::German, kDiskoryCli, {QStringLiteral("find"), QStringLiteral("--help")})
+                    .out.contains("Die zu suchenden Wörter."));
+    EXPECT_TRUE(run(Locale::German, kDiskory, {QStringLiteral("--help")})
+                    .out.startsWith("Aufruf: diskory [Optionen] [DATEI.dkx | ORDNER]\nKatalogisiert eine CD"));
+    EXPECT_TRUE(run(Locale::C, kDiskory, {QStringLiteral("--help")})
+                    .out.startsWith("Usage: diskory [options] [FILE.dkx | FOLDER]\nCatalogues a CD"));
+    EXPECT_TRUE(run(Locale::German, kVardel, {QStringLiteral("--help")}).out.startsWith("Aufruf: vardel [Optionen]\n"));
 }
 
 QByteArray readAll(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "sqlite_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace diskory::library {
@@ -13,7 +14,7 @@ StoreResult<std::unique_ptr<LibraryStore>> openLibrary(const QString& location)
          {QLatin1String("postgresql://"), QLatin1String("postgres://"), QLatin1String("pg:")}) {
         if (location.startsWith(scheme))
             return StoreResult<std::unique_ptr<LibraryStore>>::failure(
-                QStringLiteral("Cannot open the library %1: this diskory keeps libraries in SQLite files only.")
+                QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: this diskory keeps libraries in SQLite files only.")
                     .arg(location));
     }
     return SqliteStore::openFile(location, location == defaultLibraryLocation());

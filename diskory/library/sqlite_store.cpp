@@ -6,6 +6,7 @@
 
 #include "common/parallel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,11 +147,11 @@ StoreResult<std::unique_ptr<LibraryStore>> SqliteStore::openFile(const QString& 
     struct stat st;
     const QByteArray encoded = QFile::encodeName(fileName);
     if (fileName.isEmpty())
-        return StoreResult<std::unique_ptr<LibraryStore>>::failure(QStringLiteral("No library given."));
+        return StoreResult<std::unique_ptr<LibraryStore>>::failure(QCoreApplication::translate("diskory::library::LibraryStore", "No library given."));
     if (::stat(encoded.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return StoreResult<std::unique_ptr<LibraryStore>>::failure(
-                QStringLiteral("Cannot open the library %1: it is a folder, not a library file.")
+                QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: it is a folder, not a library file.")
                     .arg(QDir::toNativeSeparators(fileName)));
         if (const QString error = store->connect(false); !error.isEmpty())
             return StoreResult<std::unique_ptr<LibraryStore>>::failure(error);
@@ -158,7 +159,7 @@ StoreResult<std::unique_ptr<LibraryStore>> SqliteStore::openFile(const QString& 
             return StoreResult<std::unique_ptr<LibraryStore>>::failure(error);
     } else if (errno != ENOENT) {
         return StoreResult<std::unique_ptr<LibraryStore>>::failure(
-            QStringLiteral("Cannot open the library %1: %2")
+            QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: %2")
                 .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(errno))));
     }
     return std::unique_ptr<LibraryStore>(std::move(store));
@@ -190,7 +191,7 @@ QString SqliteStore::connect(bool create)
         const QString reason = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError))
                                                 : (m_db.isOpen() ? m_db.errorText() : sqliteResultText(result));
         m_db.close();
-        return QStringLiteral("Cannot open the library %1: %2").arg(QDir::toNativeSeparators(m_fileName), reason);
+        return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: %2").arg(QDir::toNativeSeparators(m_fileName), reason);
     }
     configure();
     return {};
@@ -255,18 +256,18 @@ QString SqliteStore::errorFor(const QString& prefix) const
 QString SqliteStore::readError(const QString& what) const
 {
     if (!what.isEmpty())
-        return QStringLiteral("Cannot read the library %1: %2").arg(QDir::toNativeSeparators(m_fileName), what);
-    return errorFor(QStringLiteral("Cannot read the library"));
+        return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot read the library %1: %2").arg(QDir::toNativeSeparators(m_fileName), what);
+    return errorFor(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot read the library"));
 }
 
 QString SqliteStore::writeError() const
 {
-    return errorFor(QStringLiteral("Cannot write to the library"));
+    return errorFor(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library"));
 }
 
 QString SqliteStore::notEnoughMemory() const
 {
-    return QStringLiteral("Cannot write to the library %1: not enough memory.").arg(QDir::toNativeSeparators(m_fileName));
+    return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library %1: not enough memory.").arg(QDir::toNativeSeparators(m_fileName));
 }
 
 QString SqliteStore::checkFormat()
@@ -275,9 +276,9 @@ QString SqliteStore::checkFormat()
     std::int64_t version = 0;
     if (m_db.pragmaInt("PRAGMA application_id", application) != SQLITE_OK ||
         m_db.pragmaInt("PRAGMA user_version", version) != SQLITE_OK)
-        return errorFor(QStringLiteral("Cannot open the library"));
+        return errorFor(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library"));
     if (version > kFormat)
-        return QStringLiteral("Cannot open the library %1: it was written by a newer diskory (library format %2; "
+        return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: it was written by a newer diskory (library format %2; "
                               "this one reads format %3 and older).")
             .arg(QDir::toNativeSeparators(m_fileName))
             .arg(version)
@@ -286,9 +287,9 @@ QString SqliteStore::checkFormat()
         return {};
     std::int64_t tables = 0;
     if (m_db.pragmaInt("SELECT count(*) FROM sqlite_schema", tables) != SQLITE_OK)
-        return errorFor(QStringLiteral("Cannot open the library"));
+        return errorFor(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library"));
     if (application != 0 || version != 0 || tables != 0)
-        return QStringLiteral("Cannot open the library %1: it is an SQLite database, but not a diskory library.")
+        return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: it is an SQLite database, but not a diskory library.")
             .arg(QDir::toNativeSeparators(m_fileName));
     return {};  // an empty database: the first write makes the library in it
 }
@@ -302,7 +303,7 @@ QString SqliteStore::beginWrite()
             const QString folder = QFileInfo(m_fileName).absolutePath();
             if (!QFileInfo::exists(folder)) {
                 if (!QDir().mkpath(folder))
-                    return QStringLiteral("Cannot write to the library %1: the folder %2 cannot be made.")
+                    return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library %1: the folder %2 cannot be made.")
                         .arg(QDir::toNativeSeparators(m_fileName), QDir::toNativeSeparators(folder));
                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             }
@@ -497,7 +498,7 @@ StoreResult<AddOutcome> SqliteStore::add(const LoadedCatalogue& loaded, const Ca
     const StoredSettings& settings = loaded.settings;
     if (static_cast<std::int64_t>(catalogue.count()) >= kMaxRows)
         return StoreResult<AddOutcome>::failure(
-            QStringLiteral("Cannot write to the library %1: a catalogue of %2 rows is more than it can hold.")
+            QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library %1: a catalogue of %2 rows is more than it can hold.")
                 .arg(QDir::toNativeSeparators(m_fileName))
                 .arg(catalogue.count()));
     // 1. The rows and the index, made before the library is locked.
@@ -575,7 +576,7 @@ StoreResult<AddOutcome> SqliteStore::add(const LoadedCatalogue& loaded, const Ca
         id = sqlite3_last_insert_rowid(m_db.handle());
         if (id > kMaxCatalogueId)
             return StoreResult<AddOutcome>::failure(
-                QStringLiteral("Cannot write to the library %1: it has run out of catalogue numbers.")
+                QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library %1: it has run out of catalogue numbers.")
                     .arg(QDir::toNativeSeparators(m_fileName)));
     }
 

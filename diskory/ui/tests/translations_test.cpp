@@ -7,6 +7,7 @@
 
 #include "qt_printers.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +43,7 @@ struct WindowTexts {
     QString optionsTitle;
     QString onlyDirectories;
     QString depthLabel;
+    QString clearRecent;
     QStringList groups;
 };
 
@@ -58,6 +60,7 @@ WindowTexts textsNow()
         if (label->buddy() == options.findChild<QWidget*>(QStringLiteral("EditLevel")))
             texts.depthLabel = label->text();
     texts.groups = groupTitles(options);
+    texts.clearRecent = window.findChild<QAction*>(QStringLiteral("ClearRecentFiles"))->text();
     return texts;
 }
 
@@ -72,6 +75,7 @@ TEST(WindowLanguage, isGermanUnderAGermanLocaleAndEnglishOtherwise)
     EXPECT_EQ(de.optionsTitle, QStringLiteral("Optionen"));
     EXPECT_EQ(de.onlyDirectories, QStringLiteral("nur &Verzeichnisse"));
     EXPECT_EQ(de.depthLabel, QStringLiteral("Suchtiefe:"));
+    EXPECT_EQ(de.clearRecent, QStringLiteral("Zuletzt geöffnete Dateien leeren"));
     EXPECT_TRUE(de.groups.contains(QStringLiteral("Dokumentfarben"))) << de.groups.join(u'|').toStdString();
 
     // No locale, the C locale, and LANGUAGE alone (which the C library ignores under C): English,
@@ -86,6 +90,7 @@ TEST(WindowLanguage, isGermanUnderAGermanLocaleAndEnglishOtherwise)
         EXPECT_EQ(en.optionsTitle, QStringLiteral("Options"));
         EXPECT_EQ(en.onlyDirectories, QStringLiteral("only &Directories"));
         EXPECT_EQ(en.depthLabel, QStringLiteral("Serching Depth:"));
+        EXPECT_EQ(en.clearRecent, QStringLiteral("Clear Recent Files"));
         EXPECT_TRUE(en.groups.contains(QStringLiteral("Document Colors")));
     }
     common::removeTranslations();

@@ -11,13 +11,25 @@ set(PROJECT_TEST_HOME_DIRS
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/config ${CMAKE_BINARY_DIR}/test-home/data
      ${CMAKE_BINARY_DIR}/test-home/cache)
 file(MAKE_DIRECTORY ${PROJECT_TEST_RUNTIME_DIR})
+# The throwaway PostgreSQL server of the tests (tests/pg_server.sh): its data and socket folder. The
+# tests that need it are given PGHOST and PGUSER and the fixture that starts and stops it.
+set(PROJECT_TEST_PG_DIR ${CMAKE_BINARY_DIR}/test-pg)
+set(PROJECT_TEST_PG_ENV "PGHOST=${PROJECT_TEST_PG_DIR}" "PGUSER=postgres" "PGDATABASE=postgres")
 file(CHMOD ${PROJECT_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# project_add_test(NAME name SOURCES ... LIBS ... [QT])
+# project_add_test(NAME name SOURCES ... LIBS ... [QT] [PG])
 # One GoogleTest executable per layer. QT selects the main() that makes a QApplication on the
-# offscreen platform; without it the plain gtest main() is used.
+# offscreen platform; without it the plain gtest main() is used. PG: the tests run with the test
+# PostgreSQL server (started before them, stopped after them).
 function(project_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;PG" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(environment "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR}" "QT_QPA_PLATFORM=offscreen" ${PROJECT_TEST_HOME_DIRS})
+  set(extra)
+  if(T_PG)
+    list(APPEND environment ${PROJECT_TEST_PG_ENV})
+    set(extra FIXTURES_REQUIRED pg_server)
+  endif()
+  list(JOIN environment ";" environment)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
   if(T_QT)
@@ -28,8 +40,7 @@ function(project_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR};QT_QPA_PLATFORM=offscreen;${PROJECT_TEST_HOME_DIRS}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 ${extra})
 endfunction()
 
 # project_add_fuzzer(NAME name SOURCES ... LIBS ...): built only with DISKORY_FUZZ.

@@ -12,9 +12,8 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/config ${CMAKE_BINARY_DIR}/tes
      ${CMAKE_BINARY_DIR}/test-home/cache)
 file(MAKE_DIRECTORY ${PROJECT_TEST_RUNTIME_DIR})
 # The throwaway PostgreSQL server of the tests (tests/pg_server.sh): its data and socket folder. The
-# tests that need it are given PGHOST and PGUSER and the fixture that starts and stops it.
+# tests that need it are given its folder and the fixture that starts and stops it.
 set(PROJECT_TEST_PG_DIR ${CMAKE_BINARY_DIR}/test-pg)
-set(PROJECT_TEST_PG_ENV "PGHOST=${PROJECT_TEST_PG_DIR}" "PGUSER=postgres" "PGDATABASE=postgres")
 file(CHMOD ${PROJECT_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # project_add_test(NAME name SOURCES ... LIBS ... [QT] [PG])
@@ -26,12 +25,16 @@ function(project_add_test)
   set(environment "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR}" "QT_QPA_PLATFORM=offscreen" ${PROJECT_TEST_HOME_DIRS})
   set(extra)
   if(T_PG)
-    list(APPEND environment ${PROJECT_TEST_PG_ENV})
     set(extra FIXTURES_REQUIRED pg_server)
   endif()
   list(JOIN environment ";" environment)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  if(T_PG)
+    # The discovered tests' ENVIRONMENT does not keep more than its first variable, so the server's
+    # socket folder reaches the tests as a definition; PGHOST, when set, wins.
+    target_compile_definitions(${T_NAME} PRIVATE PROJECT_TEST_PG_DIR="${PROJECT_TEST_PG_DIR}")
+  endif()
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} testsupport_qt GTest::gtest GTest::gmock)
   else()

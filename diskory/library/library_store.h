@@ -70,6 +70,8 @@ struct CatalogueSource {
 
     [[nodiscard]] static CatalogueSource ofFile(const QString& canonicalPath) { return {canonicalPath, {}}; }
     [[nodiscard]] static CatalogueSource ofFolder(const QString& canonicalFolder) { return {{}, canonicalFolder}; }
+
+    friend bool operator==(const CatalogueSource&, const CatalogueSource&) = default;
 };
 
 struct CatalogueInfo {

@@ -471,6 +471,12 @@ public:
     // Whether the database holds the tables of a library this program reads.
     QString checkLibrary(const QString& prefix)
     {
+        // A connection lost earlier (the server restarted) is made again for the next call.
+        if (PQstatus(m_conn.get()) == CONNECTION_BAD) {
+            PQreset(m_conn.get());
+            if (PQstatus(m_conn.get()) != CONNECTION_OK)
+                return error(prefix);
+        }
         Result r(PQexec(m_conn.get(), "SELECT to_regclass('diskory_info') IS NOT NULL"));
         if (!ok(r))
             return error(prefix, r.get());

@@ -213,5 +213,22 @@ TEST(ServerLibrary, APasswordInTheLocationIsNeverShown)
     EXPECT_TRUE(missing.error().contains(QStringLiteral("does not exist"))) << missing.error().toStdString();
 }
 
+TEST(ServerLibrary, ALostConnectionIsOneLineAndTheNextCallConnectsAgain)
+{
+    ServerDatabase server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const std::unique_ptr<LibraryStore> store = openOrFail(server.location());
+    ASSERT_TRUE(store->add(catalogueOf(QStringLiteral("a"), {row(6, "holiday", "/holiday")}), {}));
+    // As when the server restarts: it ends every session of the database.
+    ASSERT_EQ(test::serverSql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                              server.name() + "'"),
+              QString());
+    const StoreResult<FindSummary> lost = store->find(query("holiday"), [](const FoundRow&) { return true; });
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(lost.error(),
+              QStringLiteral("Cannot read the library %1: the connection to the server was lost").arg(server.location()));
+    EXPECT_EQ(hitsOf(*store, query("holiday")), (std::vector<Hit>{{1, 0}}));
+}
+
 } // namespace
 } // namespace diskory::library

@@ -243,8 +243,9 @@ void printLibraryUsage(std::FILE* to)
 QCommandLineOption libraryOption()
 {
     return QCommandLineOption(kLibraryOptionName,
-                              QStringLiteral("The library to use (else $DISKORY_LIBRARY, else the default, "
-                                             "~/.local/share/diskory/library.sqlite)."),
+                              QStringLiteral("The library to use: an SQLite file, or a PostgreSQL database as "
+                                             "postgresql://... or pg:KEY=VALUE... (else $DISKORY_LIBRARY, else the "
+                                             "default, ~/.local/share/diskory/library.sqlite)."),
                               QStringLiteral("PATH"));
 }
 

@@ -1,6 +1,6 @@
-// diskory-cli library add|list|remove, find and scan --add-to-library, run as a user runs them,
-// on real library files: their output, their exit statuses, an add killed half-way, and adds and
-// searches of several programs at once.
+// diskory-cli library add|list|remove|init|copy, find and scan --add-to-library, run as a user runs
+// them, on real library files and on a database of the test PostgreSQL server: their output, their
+// exit statuses, an add killed half-way, and adds and searches of several programs at once.
 
 #include "diskory/files/catalogue_file.h"
 #include "qt_printers.h"

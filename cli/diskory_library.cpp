@@ -1,4 +1,4 @@
-// diskory-cli library add|list|remove: the catalogues kept in the library, and the add of
+// diskory-cli library add|list|remove|init|copy: the catalogues kept in the library, and the add of
 // `scan --add-to-library`.
 
 #include "diskory_commands.h"
@@ -158,12 +158,82 @@ int runRemove(const QStringList& arguments)
     return 0;
 }
 
+int runInit(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes the library's tables (on PostgreSQL: in the database, with the pg_trgm extension), or brings an "
+        "older library up to date. A library that is up to date stays as it is."));
+    if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("library init [options]")))
+        return *status;
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("library init takes no arguments."), kBadUsage);
+    std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
+    if (!store)
+        return kFailed;
+    noticeWaits(*store);
+    if (const library::StoreResult<library::Done> made = store->initialise(); !made)
+        return fail(made.error());
+    std::fprintf(stdout, "The library %s is ready.\n", qUtf8Printable(QDir::toNativeSeparators(store->location())));
+    return 0;
+}
+
+int runCopy(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Copies every catalogue of one library into another, with its source and the time it was added. Into an "
+        "empty library the catalogues keep their ids, so the copy answers searches in the same order."));
+    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("The library to copy from."),
+                                  QStringLiteral("LIBRARY"));
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The library to copy into."),
+                                QStringLiteral("LIBRARY"));
+    parser.addOption(from);
+    parser.addOption(to);
+    if (const std::optional<int> status =
+            parseSubcommand(parser, arguments, QStringLiteral("library copy --from LIBRARY --to LIBRARY")))
+        return *status;
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("library copy takes no arguments besides --from and --to."), kBadUsage);
+    if (parser.value(from).isEmpty() || parser.value(to).isEmpty())
+        return fail(QStringLiteral("library copy needs --from LIBRARY and --to LIBRARY."), kBadUsage);
+    library::StoreResult<std::unique_ptr<library::LibraryStore>> source = library::openLibrary(parser.value(from));
+    if (!source)
+        return fail(source.error());
+    library::StoreResult<std::unique_ptr<library::LibraryStore>> target = library::openLibrary(parser.value(to));
+    if (!target)
+        return fail(target.error());
+    noticeWaits(*target.value());
+    const library::StoreResult<std::vector<library::CatalogueInfo>> catalogues = source.value()->list();
+    if (!catalogues)
+        return fail(catalogues.error());
+    const library::StoreResult<std::vector<library::CatalogueInfo>> present = target.value()->list();
+    if (!present)
+        return fail(present.error());
+    const bool keepIds = present->empty();
+    for (const library::CatalogueInfo& info : catalogues.value()) {
+        library::StoreResult<library::LibraryCatalogue> catalogue = source.value()->open(info.id);
+        if (!catalogue)
+            return fail(catalogue.error());
+        const library::StoreResult<library::AddOutcome> added = target.value()->copyIn(*catalogue, keepIds);
+        if (!added)
+            return fail(added.error());
+        std::fprintf(stdout, "catalogue %lld copied as catalogue %lld, %lld rows.\n", static_cast<long long>(info.id),
+                     static_cast<long long>(added->id), static_cast<long long>(added->rows));
+    }
+    return 0;
+}
+
 void printLibraryUsage(std::FILE* to)
 {
     std::fputs("Usage: diskory-cli library add [--library PATH] FILE.dkx...\n"
                "       diskory-cli library list [--library PATH]\n"
                "       diskory-cli library remove [--library PATH] ID...\n"
-               "The library is --library PATH, else $DISKORY_LIBRARY, else ~/.local/share/diskory/library.sqlite\n"
+               "       diskory-cli library init [--library PATH]\n"
+               "       diskory-cli library copy --from LIBRARY --to LIBRARY\n"
+               "A library is an SQLite file's path, or a PostgreSQL database: a libpq URI (postgresql://...) or\n"
+               "pg: and a libpq key=value string (pg:service=NAME); passwords come from ~/.pgpass, PGPASSWORD or\n"
+               "a service file. The library is --library PATH, else $DISKORY_LIBRARY, else ~/.local/share/diskory/library.sqlite\n"
                "($XDG_DATA_HOME/diskory/library.sqlite where XDG_DATA_HOME is set). Each action takes --help.\n"
                "\n"
                "Options:\n"
@@ -178,8 +248,9 @@ void printLibraryUsage(std::FILE* to)
 QCommandLineOption libraryOption()
 {
     return QCommandLineOption(kLibraryOptionName,
-                              Messages::tr("The library to use (else $DISKORY_LIBRARY, else the default, "
-                                             "~/.local/share/diskory/library.sqlite)."),
+                              Messages::tr("The library to use: an SQLite file, or a PostgreSQL database as "
+                                           "postgresql://... or pg:KEY=VALUE... (else $DISKORY_LIBRARY, else the "
+                                           "default, ~/.local/share/diskory/library.sqlite)."),
                               QStringLiteral("PATH"));
 }
 
@@ -290,14 +361,18 @@ int runLibrary(const QStringList& arguments)
         return runList(own);
     if (action == QStringLiteral("remove"))
         return runRemove(own);
+    if (action == QStringLiteral("init"))
+        return runInit(own);
+    if (action == QStringLiteral("copy"))
+        return runCopy(own);
     if (action == QStringLiteral("--help") || action == QStringLiteral("-h")) {
         printLibraryUsage(stdout);
         return 0;
     }
     if (action.isEmpty())
-        fail(Messages::tr("No library action given: add, list or remove."));
+        fail(Messages::tr("No library action given: add, list, remove, init or copy."));
     else
-        fail(Messages::tr("Unknown library action \"%1\": use add, list or remove.").arg(action));
+        fail(Messages::tr("Unknown library action \"%1\": use add, list, remove, init or copy.").arg(action));
     printLibraryUsage(stderr);
     return kBadUsage;
 }

@@ -160,6 +160,7 @@ bool TMainWindow::openCatalogue(const QString& fileName)
     setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
     setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
     rememberRecentFile(fileName);
+    noteCatalogueFile(fileName);
     return true;
 }
 

@@ -254,7 +254,7 @@ void TFormFind::showRows(int generation, const std::vector<library::FoundRow>& r
         LabelCount->setText(rows.size() == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(rows.size()));
     else
         LabelCount->setText(QStringLiteral("%1+ matches").arg(rows.size()));
-    ++m_painted;
+    m_paintedGeneration = generation;
     emit resultsPainted(generation);
 }
 

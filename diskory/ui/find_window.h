@@ -49,8 +49,8 @@ public:
     [[nodiscard]] QString countText() const;
     // The library searched: see TMainWindow::libraryLocation().
     [[nodiscard]] QString location() const;
-    // How many searches have painted their results (the tests wait on it).
-    [[nodiscard]] int paintedSearches() const noexcept { return m_painted; }
+    // Whether the results of the newest search are painted (the tests wait on it).
+    [[nodiscard]] bool searchPainted() const noexcept { return m_paintedGeneration == m_generation; }
 
     // Opens the selected match's catalogue in the main window, the row selected. Does nothing
     // while a scan runs.
@@ -81,7 +81,7 @@ private:
     FindWorker* m_worker = nullptr;
     int m_generation = 0;
     int m_openGeneration = 0;
-    int m_painted = 0;
+    int m_paintedGeneration = 0;
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 

@@ -206,6 +206,7 @@ TEST_F(FindWindow, OpensAFoundRowWithTheRowSelected)
     ASSERT_EQ(list->topLevelItemCount(), 1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(find));
     const QRect rect = list->visualItemRect(list->topLevelItem(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     WAIT_EQ(w.main->settings().CDName, QStringLiteral("Disc One"));
     EXPECT_EQ(w.main->selectedRows(), std::vector<int>{3});

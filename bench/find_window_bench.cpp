@@ -1,7 +1,7 @@
 // The Find window on a large library: the time from the keystroke that completes a word to its
 // results painted, and the longest time the event loop went without running meanwhile.
 //
-// Usage: bench_find_window [LIBRARY] (default BUILD/bench-library/library.sqlite, the 10-million-row
+// Usage: bench_find_window [LIBRARY [WORDS...]] (default BUILD/bench-library/library.sqlite, the 10-million-row
 // library that bench_library generates: run it first). For each word, BENCH_RUNS runs (default 11):
 // the word but its last letter is typed and its results awaited, then the last letter is typed and
 // timed. Prints the median and the worst of each, and the longest gap of a 1 ms timer.
@@ -69,9 +69,11 @@ int main(int argc, char** argv)
         lastTick = now;
     });
 
-    const char* words[] = {"summer", "holiday italy", "zz", "qwxnothere"};
+    std::vector<QByteArray> words = {"summer", "holiday italy", "zz", "qwxnothere"};
+    if (argc > 2)
+        words.assign(argv + 2, argv + argc);
     std::printf("%-16s %12s %12s %14s %10s\n", "word", "median ms", "worst ms", "loop gap ms", "shown");
-    for (const char* word : words) {
+    for (const QByteArray& word : words) {
         const QString text = QString::fromUtf8(word);
         std::vector<double> times;
         qint64 wordGap = 0;
@@ -91,7 +93,7 @@ int main(int argc, char** argv)
             ticker.stop();
             wordGap = std::max(wordGap, longestGap);
         }
-        std::printf("%-16s %12.1f %12.1f %14.1f %10d\n", word, median(times),
+        std::printf("%-16s %12.1f %12.1f %14.1f %10d\n", word.constData(), median(times),
                     *std::max_element(times.begin(), times.end()), double(wordGap) / 1e6,
                     find->foundList()->topLevelItemCount());
     }

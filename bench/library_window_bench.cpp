@@ -1,10 +1,12 @@
 // The Find window on a large library: the time from the keystroke that completes a word to its
 // results painted, and the longest time the event loop went without running meanwhile.
 //
-// Usage: bench_find_window [LIBRARY [WORDS...]] (default BUILD/bench-library/library.sqlite, the 10-million-row
-// library that bench_library generates: run it first). For each word, BENCH_RUNS runs (default 11):
-// the word but its last letter is typed and its results awaited, then the last letter is typed and
-// timed. Prints the median and the worst of each, and the longest gap of a 1 ms timer.
+// Usage: bench_library_window [LIBRARY [WORDS...]]. The default library is
+// BUILD/bench-library/library.sqlite, the 10-million-row library that bench_library generates (make
+// bench runs that first; without it this bench is skipped). For each word, BENCH_RUNS runs (default
+// 11): the word but its last letter is typed and its results awaited, then the last letter is
+// typed and timed up to the list painted. Prints the median and the worst of each, and the longest
+// gap between two ticks of a 1 ms timer meanwhile (how long the event loop was blocked).
 
 #include "diskory/ui/find_window.h"
 #include "diskory/ui/main_window.h"
@@ -44,8 +46,10 @@ int main(int argc, char** argv)
     const QString library =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(BENCH_LIBRARY_DIR "/library.sqlite");
     if (!QFileInfo::exists(library)) {
-        std::fprintf(stderr, "bench_find_window: %s does not exist; bench_library makes it.\n", qUtf8Printable(library));
-        return 1;
+        // make bench runs bench_library first, which makes it.
+        std::fprintf(stderr, "bench_library_window: skipped: %s does not exist; bench_library makes it.\n",
+                     qUtf8Printable(library));
+        return 0;
     }
     const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 11);
     const auto window = createWindows();
@@ -69,7 +73,7 @@ int main(int argc, char** argv)
         lastTick = now;
     });
 
-    std::vector<QByteArray> words = {"summer", "holiday italy", "zz", "qwxnothere"};
+    std::vector<QByteArray> words = {"holiday", "zanzibar", "holiday 2019", "mp", "x", "xylophone", "qz"};
     if (argc > 2)
         words.assign(argv + 2, argv + argc);
     std::printf("%-16s %12s %12s %14s %10s\n", "word", "median ms", "worst ms", "loop gap ms", "shown");

@@ -8,6 +8,7 @@
 int main(int argc, char** argv)
 {
     std::optional<QString> argument;
+    QString library;
     if (argc > 1) {
         // Read before the window toolkit starts, which needs a display: --help, --version and a
         // wrong command line answer without one.
@@ -17,10 +18,12 @@ int main(int argc, char** argv)
         if (line.exitStatus)
             return *line.exitStatus;
         argument = line.argument;
+        library = line.library;
     }
     QApplication app(argc, argv);
     diskory::initApplication();
     const auto window = diskory::createWindows();
+    window->setLibraryOption(library);
     window->show();
     // Opened once the window is up, so that a message about the argument stands over it.
     if (argument)

@@ -19,7 +19,7 @@ CommandLine usageError(const QString& problem)
 {
     const QString line = QCoreApplication::translate("diskory::CommandLine", "diskory: %1 (see diskory --help)").arg(problem);
     std::fprintf(stderr, "%s\n", qUtf8Printable(line));
-    return {kUsageStatus, std::nullopt};
+    return {kUsageStatus, std::nullopt, {}};
 }
 
 } // namespace
@@ -40,6 +40,10 @@ CommandLine readCommandLine(const QStringList& arguments)
         "(.dkx) and prints a CD cover. Without an argument the window opens empty."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption library(QStringLiteral("library"),
+                                     QStringLiteral("The library that Find searches and Add to library adds to."),
+                                     QStringLiteral("PATH"));
+    parser.addOption(library);
     for (const common::ToolkitOption& toolkit : common::kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(toolkit.name.data(), qsizetype(toolkit.name.size())));
         if (toolkit.takesValue)
@@ -58,18 +62,20 @@ CommandLine readCommandLine(const QStringList& arguments)
         QString text = parser.helpText();
         text.replace(0, text.indexOf(QLatin1Char('\n')), QCoreApplication::translate("diskory::CommandLine", kUsageLine));
         std::fputs(qUtf8Printable(text), stdout);
-        return {0, std::nullopt};
+        return {0, std::nullopt, {}};
     }
     if (parser.isSet(version)) {
         std::printf("%s\n", qUtf8Printable(versionLine()));
-        return {0, std::nullopt};
+        return {0, std::nullopt, {}};
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
         return usageError(QCoreApplication::translate("diskory::CommandLine", "Only one file or folder can be opened, not %1.").arg(positional.size()));
-    if (positional.isEmpty())
-        return {};
-    return {std::nullopt, positional.front()};
+    CommandLine line;
+    line.library = parser.value(library);
+    if (!positional.isEmpty())
+        line.argument = positional.front();
+    return line;
 }
 
 } // namespace diskory

@@ -71,6 +71,7 @@ TMainWindow::TMainWindow(QWidget* parent, std::unique_ptr<Prompter> prompter, Sc
     buildStatusBar();
     bindListEvents();
     bindFileOpening();
+    bindLibrary();
 
     connect(m_scan, &ScanRunner::progress, this, &TMainWindow::scanProgress);
     connect(m_scan, &ScanRunner::finished, this, &TMainWindow::scanDone);

@@ -21,6 +21,7 @@
 #include <QPersistentModelIndex>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,11 @@ class TFormOptions;
 class TFormHeadline;
 class TFormPrintPrev;
 class TFrmFont;
+class TFormFind;
+
+namespace library {
+struct LibraryCatalogue;
+}
 
 // The windows made after the main window, in their order of creation.
 struct DiskoryDialogs {
@@ -102,6 +108,16 @@ public:
     // The Load button's menu (right click, Ctrl+Shift+O): the recent files, then other commands.
     [[nodiscard]] QMenu* loadMenu() const noexcept { return m_loadMenu; }
 
+    // The library (main_window_library.cpp): the --library option, then DISKORY_LIBRARY, then the
+    // Find window's setting, then the default.
+    void setLibraryOption(const QString& location) { m_libraryOption = location; }
+    [[nodiscard]] QString libraryLocation() const;
+    // The Find window, once it has been opened; nullptr before.
+    [[nodiscard]] TFormFind* findWindow() const noexcept { return m_findWindow; }
+    // Shows a catalogue from the library with its row `row` selected and in view, as Load shows a
+    // file. Does nothing while a scan runs; true when it was shown.
+    bool showLibraryCatalogue(const library::LibraryCatalogue& catalogue, std::int64_t row);
+
 signals:
     void scanStarted();
     // Emitted after the finished rows are in the list and the caption is set.
@@ -125,6 +141,10 @@ public slots:
     void BtnBrowseClick();
     // Compare with...: marks what changed from a catalogue file to the list (main_window_list_tools.cpp).
     void CompareWithClick();
+    void BtnFindClick();  // opens the Find window (made the first time)
+    // Adds the list to the library: keyed by its catalogue file when it was loaded from or saved
+    // to one, otherwise a new entry. The add runs on a worker; the status line tells the outcome.
+    void addToLibrary();
 
     // The list's editing events (main_window_editing.cpp). Each does nothing while a scan runs.
     void ListView1DblClick();               // edit the selected row in the headline dialog
@@ -174,6 +194,9 @@ private:
     void resizeColumns();
     void syncKey(QObject* button);
     void showFileError(const QString& text);
+    void bindLibrary();  // the library's key (main_window_library.cpp)
+    void noteCatalogueFile(const QString& fileName);
+    void noteSavedCatalogue(const QString& fileName);
 
     // First, so they are set before the members below make children (which sends events).
     bool m_outerSizesApplied = false;
@@ -219,6 +242,7 @@ private:
     QToolButton* SBtnAbout1 = nullptr;
     QToolButton* SBtnHelp1 = nullptr;
     QToolButton* SBtnExit1 = nullptr;
+    QToolButton* SBtnFind1 = nullptr;
     QLineEdit* EditPath = nullptr;
     QPushButton* Button1 = nullptr;
     QTreeView* ListView1 = nullptr;
@@ -240,6 +264,14 @@ private:
     ListFilter* m_filter = nullptr;
     QAction* m_compareAction = nullptr;
     CompareMarks* m_compare = nullptr;
+
+    // The library: the Find window, the option of the command line, the catalogue file the list
+    // was last loaded from or saved to (canonical; empty for a scan or a list from the library),
+    // and whether an add is running.
+    TFormFind* m_findWindow = nullptr;
+    QString m_libraryOption;
+    QString m_catalogueFile;
+    bool m_adding = false;
 };
 
 } // namespace diskory

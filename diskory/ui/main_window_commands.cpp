@@ -69,6 +69,7 @@ void TMainWindow::scanDone()
     m_settings.DirCount = result.DirCount;
     const QString caption = ScanCaption(m_settings.BaseCaption, result);
     m_model->replaceCatalogue(std::move(result.Rows));
+    m_catalogueFile.clear();  // a scanned list has no catalogue file yet
     resizeColumns();
     m_panels[1]->setText(QString::number(result.DirCount));
     setWindowTitle(caption);
@@ -211,8 +212,10 @@ void TMainWindow::BtnSaveClick()
         return;
     }
     setStatusText(tr(type.savedText.toUtf8().constData()));
-    if (type.format == FileFormat::Catalogue)
+    if (type.format == FileFormat::Catalogue) {
         rememberRecentFile(choice->fileName);
+        noteSavedCatalogue(choice->fileName);
+    }
 }
 
 void TMainWindow::BtnPreviewClick()

@@ -62,7 +62,7 @@ constexpr int kPictureSize = 23;
 void TMainWindow::buildButtonBar(QWidget* bar)
 {
     // Left edges in pixels: the wider gaps after Stop, Save, Insert, Options and Help make the six
-    // groups scan, files, editing, output and options, information, and Exit.
+    // groups scan, files, editing, output and options, information, Exit, and Find in the library.
     static constexpr BarButton kBarButtons[] = {
         {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Start the process."), &TMainWindow::BtnRunClick, nullptr},
         {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Stop the process."), &TMainWindow::BtnStop1Click, "Esc"},
@@ -76,6 +76,7 @@ void TMainWindow::buildButtonBar(QWidget* bar)
         {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", QT_TRANSLATE_NOOP("diskory::TMainWindow", "About this programm."), &TMainWindow::BtnInfoClick, nullptr},
         {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Help."), &TMainWindow::BtnHelp1Click, "F1"},
         {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Exit."), &TMainWindow::BtnExitClick, "Ctrl+Q"},
+        {&TMainWindow::SBtnFind1, "SBtnFind1", 448, "find", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Find in the library."), &TMainWindow::BtnFindClick, "Ctrl+Shift+F"},
     };
     for (const BarButton& entry : kBarButtons) {
         auto* button = new QToolButton(bar);

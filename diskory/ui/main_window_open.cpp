@@ -164,6 +164,7 @@ bool TMainWindow::openCatalogue(const QString& fileName)
     setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
     setStatusText(tr("Loaded diskory-file (intern format)."));
     rememberRecentFile(fileName);
+    noteCatalogueFile(fileName);
     return true;
 }
 

@@ -49,7 +49,7 @@ void printAdded(const QString& file, const library::AddOutcome& outcome, const Q
 int runAdd(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Adds catalogue files to the library. A file added again (the same file by its canonical path) replaces "
         "its earlier entry and keeps its id; a file that does not load adds nothing. - reads one from standard "
         "input (a new entry each time)."));
@@ -100,7 +100,7 @@ int runAdd(const QStringList& arguments)
 int runList(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Lists the catalogues of the library, one line each: ID, CD name, scanned path, rows and the time it was "
         "added (UTC), separated by tabs."));
     if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("library list [options]")))
@@ -130,7 +130,7 @@ int runList(const QStringList& arguments)
 int runRemove(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Removes catalogues from the library by their ids (see library list). When one of the ids is not in the "
         "library, nothing is removed."));
     parser.addPositionalArgument(QStringLiteral("ID"), Messages::tr("The ids of the catalogues to remove."),
@@ -161,13 +161,13 @@ int runRemove(const QStringList& arguments)
 int runInit(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Makes the library's tables (on PostgreSQL: in the database, with the pg_trgm extension), or brings an "
         "older library up to date. A library that is up to date stays as it is."));
     if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("library init [options]")))
         return *status;
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("library init takes no arguments."), kBadUsage);
+        return fail(Messages::tr("library init takes no arguments."), kBadUsage);
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
     if (!store)
         return kFailed;
@@ -181,12 +181,12 @@ int runInit(const QStringList& arguments)
 int runCopy(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Copies every catalogue of one library into another, with its source and the time it was added. Into an "
         "empty library the catalogues keep their ids, so the copy answers searches in the same order."));
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("The library to copy from."),
+    const QCommandLineOption from(QStringLiteral("from"), Messages::tr("The library to copy from."),
                                   QStringLiteral("LIBRARY"));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The library to copy into."),
+    const QCommandLineOption to(QStringLiteral("to"), Messages::tr("The library to copy into."),
                                 QStringLiteral("LIBRARY"));
     parser.addOption(from);
     parser.addOption(to);
@@ -194,9 +194,9 @@ int runCopy(const QStringList& arguments)
             parseSubcommand(parser, arguments, QStringLiteral("library copy --from LIBRARY --to LIBRARY")))
         return *status;
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("library copy takes no arguments besides --from and --to."), kBadUsage);
+        return fail(Messages::tr("library copy takes no arguments besides --from and --to."), kBadUsage);
     if (parser.value(from).isEmpty() || parser.value(to).isEmpty())
-        return fail(QStringLiteral("library copy needs --from LIBRARY and --to LIBRARY."), kBadUsage);
+        return fail(Messages::tr("library copy needs --from LIBRARY and --to LIBRARY."), kBadUsage);
     library::StoreResult<std::unique_ptr<library::LibraryStore>> source = library::openLibrary(parser.value(from));
     if (!source)
         return fail(source.error());
@@ -226,7 +226,7 @@ int runCopy(const QStringList& arguments)
 
 void printLibraryUsage(std::FILE* to)
 {
-    std::fputs("Usage: diskory-cli library add [--library PATH] FILE.dkx...\n"
+    std::fputs(qUtf8Printable(Messages::tr("Usage: diskory-cli library add [--library PATH] FILE.dkx...\n"
                "       diskory-cli library list [--library PATH]\n"
                "       diskory-cli library remove [--library PATH] ID...\n"
                "       diskory-cli library init [--library PATH]\n"
@@ -239,7 +239,7 @@ void printLibraryUsage(std::FILE* to)
                "Options:\n"
                "  --library <PATH>  The library to use.\n"
                "  -h, --help        Displays help on commandline options.\n"
-               "  -v, --version     Displays version information.\n",
+               "  -v, --version     Displays version information.\n")),
                to);
 }
 

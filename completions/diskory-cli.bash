@@ -16,6 +16,14 @@ _diskory_cli()
                 ;;
         esac
     done
+    local action='' j
+    if [[ $command == library ]]; then
+        for ((j = i + 1; j < cword; j++)); do
+            case ${words[j]} in
+                add | list | remove | init | copy) action=${words[j]} ;;
+            esac
+        done
+    fi
 
     case $prev in
         --format)
@@ -26,7 +34,7 @@ _diskory_cli()
             fi
             return
             ;;
-        --library)
+        --library | --from | --to)
             _filedir sqlite
             return
             ;;
@@ -64,6 +72,7 @@ _diskory_cli()
             convert) options+=' -o --output --format' ;;
             cover) options+=' -o --output --columns --cd-name' ;;
             find) options+=' --in --headlines --entries --limit --format' ;;
+            library) [[ $action == copy ]] && options+=' --from --to' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -73,14 +82,8 @@ _diskory_cli()
         scan) _filedir -d ;;
         convert | cover) _filedir dkx ;;
         library)
-            local action='' j
-            for ((j = i + 1; j < cword; j++)); do
-                case ${words[j]} in
-                    add | list | remove) action=${words[j]} ;;
-                esac
-            done
             case $action in
-                '') COMPREPLY=($(compgen -W 'add list remove' -- "$cur")) ;;
+                '') COMPREPLY=($(compgen -W 'add copy init list remove' -- "$cur")) ;;
                 add) _filedir dkx ;;
             esac
             ;;

@@ -215,11 +215,11 @@ find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
     </message>
     <message>
         <source>Bad limit &quot;%1&quot;: give a whole number of at least 1.</source>
-        <translation>Ungültige Grenze "%1": bitte eine ganze Zahl von mindestens 1 angeben.</translation>
+        <translation>Ungültige Grenze &quot;%1&quot;: bitte eine ganze Zahl von mindestens 1 angeben.</translation>
     </message>
     <message>
         <source>Unknown format &quot;%1&quot;: use txt, csv or json.</source>
-        <translation>Unbekanntes Format "%1": bitte txt, csv oder json verwenden.</translation>
+        <translation>Unbekanntes Format &quot;%1&quot;: bitte txt, csv oder json verwenden.</translation>
     </message>
     <message>
         <source>diskory-cli: waiting for another program to finish writing to the library %1 ...</source>
@@ -247,11 +247,7 @@ find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
     </message>
     <message>
         <source>Bad catalogue id &quot;%1&quot;: give the number that library list shows.</source>
-        <translation>Ungültige Katalognummer "%1": bitte die Nummer angeben, die library list zeigt.</translation>
-    </message>
-    <message>
-        <source>The library to use (else $DISKORY_LIBRARY, else the default, ~/.local/share/diskory/library.sqlite).</source>
-        <translation>Die zu verwendende Bibliothek (sonst $DISKORY_LIBRARY, sonst die Vorgabe ~/.local/share/diskory/library.sqlite).</translation>
+        <translation>Ungültige Katalognummer &quot;%1&quot;: bitte die Nummer angeben, die library list zeigt.</translation>
     </message>
     <message>
         <source>diskory-cli: there is no library at %1 yet; diskory-cli library add FILE.dkx makes it.</source>
@@ -270,12 +266,89 @@ find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
         <translation>diskory-cli: als Katalog %1 zur Bibliothek %2 hinzugefügt, %3 Zeilen.</translation>
     </message>
     <message>
-        <source>No library action given: add, list or remove.</source>
-        <translation>Keine Bibliotheksaktion angegeben: add, list oder remove.</translation>
+        <source>Adds catalogue files to the library. A file added again (the same file by its canonical path) replaces its earlier entry and keeps its id; a file that does not load adds nothing. - reads one from standard input (a new entry each time).</source>
+        <translation>Fügt Katalogdateien der Bibliothek hinzu. Eine erneut hinzugefügte Datei (dieselbe Datei nach ihrem kanonischen Pfad) ersetzt ihren früheren Eintrag und behält ihre ID; eine Datei, die sich nicht laden lässt, fügt nichts hinzu. - liest eine von der Standardeingabe (jedes Mal ein neuer Eintrag).</translation>
     </message>
     <message>
-        <source>Unknown library action &quot;%1&quot;: use add, list or remove.</source>
-        <translation>Unbekannte Bibliotheksaktion "%1": bitte add, list oder remove verwenden.</translation>
+        <source>Lists the catalogues of the library, one line each: ID, CD name, scanned path, rows and the time it was added (UTC), separated by tabs.</source>
+        <translation>Listet die Kataloge der Bibliothek auf, je eine Zeile: ID, CD-Name, eingelesener Pfad, Zeilen und der Zeitpunkt des Hinzufügens (UTC), durch Tabulatoren getrennt.</translation>
+    </message>
+    <message>
+        <source>Removes catalogues from the library by their ids (see library list). When one of the ids is not in the library, nothing is removed.</source>
+        <translation>Entfernt Kataloge nach ihren IDs aus der Bibliothek (siehe library list). Ist eine der IDs nicht in der Bibliothek, wird nichts entfernt.</translation>
+    </message>
+    <message>
+        <source>Makes the library&apos;s tables (on PostgreSQL: in the database, with the pg_trgm extension), or brings an older library up to date. A library that is up to date stays as it is.</source>
+        <translation>Legt die Tabellen der Bibliothek an (bei PostgreSQL: in der Datenbank, mit der Erweiterung pg_trgm) oder bringt eine ältere Bibliothek auf den neuesten Stand. Eine Bibliothek auf dem neuesten Stand bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>library init takes no arguments.</source>
+        <translation>library init nimmt keine Argumente.</translation>
+    </message>
+    <message>
+        <source>Copies every catalogue of one library into another, with its source and the time it was added. Into an empty library the catalogues keep their ids, so the copy answers searches in the same order.</source>
+        <translation>Kopiert jeden Katalog einer Bibliothek in eine andere, mit seiner Quelle und dem Zeitpunkt des Hinzufügens. In einer leeren Bibliothek behalten die Kataloge ihre IDs, sodass die Kopie Suchen in derselben Reihenfolge beantwortet.</translation>
+    </message>
+    <message>
+        <source>The library to copy from.</source>
+        <translation>Die Bibliothek, aus der kopiert wird.</translation>
+    </message>
+    <message>
+        <source>The library to copy into.</source>
+        <translation>Die Bibliothek, in die kopiert wird.</translation>
+    </message>
+    <message>
+        <source>library copy takes no arguments besides --from and --to.</source>
+        <translation>library copy nimmt außer --from und --to keine Argumente.</translation>
+    </message>
+    <message>
+        <source>library copy needs --from LIBRARY and --to LIBRARY.</source>
+        <translation>library copy braucht --from BIBLIOTHEK und --to BIBLIOTHEK.</translation>
+    </message>
+    <message>
+        <source>Usage: diskory-cli library add [--library PATH] FILE.dkx...
+       diskory-cli library list [--library PATH]
+       diskory-cli library remove [--library PATH] ID...
+       diskory-cli library init [--library PATH]
+       diskory-cli library copy --from LIBRARY --to LIBRARY
+A library is an SQLite file&apos;s path, or a PostgreSQL database: a libpq URI (postgresql://...) or
+pg: and a libpq key=value string (pg:service=NAME); passwords come from ~/.pgpass, PGPASSWORD or
+a service file. The library is --library PATH, else $DISKORY_LIBRARY, else ~/.local/share/diskory/library.sqlite
+($XDG_DATA_HOME/diskory/library.sqlite where XDG_DATA_HOME is set). Each action takes --help.
+
+Options:
+  --library &lt;PATH&gt;  The library to use.
+  -h, --help        Displays help on commandline options.
+  -v, --version     Displays version information.
+</source>
+        <translation>Aufruf: diskory-cli library add [--library PFAD] DATEI.dkx...
+       diskory-cli library list [--library PFAD]
+       diskory-cli library remove [--library PFAD] ID...
+       diskory-cli library init [--library PFAD]
+       diskory-cli library copy --from BIBLIOTHEK --to BIBLIOTHEK
+Eine Bibliothek ist der Pfad einer SQLite-Datei oder eine PostgreSQL-Datenbank: eine libpq-URI (postgresql://...)
+oder pg: und eine libpq-Zeichenkette aus Schlüssel=Wert (pg:service=NAME); Passwörter kommen aus ~/.pgpass,
+PGPASSWORD oder einer Dienstdatei. Die Bibliothek ist --library PFAD, sonst $DISKORY_LIBRARY, sonst
+~/.local/share/diskory/library.sqlite ($XDG_DATA_HOME/diskory/library.sqlite, wenn XDG_DATA_HOME gesetzt ist).
+Jede Aktion kennt --help.
+
+Optionen:
+  --library &lt;PFAD&gt;  Die zu verwendende Bibliothek.
+  -h, --help        Zeigt die Hilfe zu den Optionen an.
+  -v, --version     Zeigt die Versionsinformation an.
+</translation>
+    </message>
+    <message>
+        <source>The library to use: an SQLite file, or a PostgreSQL database as postgresql://... or pg:KEY=VALUE... (else $DISKORY_LIBRARY, else the default, ~/.local/share/diskory/library.sqlite).</source>
+        <translation>Die zu verwendende Bibliothek: eine SQLite-Datei oder eine PostgreSQL-Datenbank als postgresql://... oder pg:SCHLÜSSEL=WERT... (sonst $DISKORY_LIBRARY, sonst die Vorgabe ~/.local/share/diskory/library.sqlite).</translation>
+    </message>
+    <message>
+        <source>No library action given: add, list, remove, init or copy.</source>
+        <translation>Keine Bibliotheksaktion angegeben: add, list, remove, init oder copy.</translation>
+    </message>
+    <message>
+        <source>Unknown library action &quot;%1&quot;: use add, list, remove, init or copy.</source>
+        <translation>Unbekannte Bibliotheksaktion &quot;%1&quot;: bitte add, list, remove, init oder copy verwenden.</translation>
     </message>
 </context>
 <context>
@@ -322,6 +395,24 @@ oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das
     <message>
         <source>Only one file or folder can be opened, not %1.</source>
         <translation>Es kann nur eine Datei oder ein Ordner geöffnet werden, nicht %1.</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::CompareMarkDelegate</name>
+    <message>
+        <source>Added since %1.</source>
+        <translation>Hinzugekommen seit %1.</translation>
+    </message>
+    <message>
+        <source>Changed since %1. It was %2.</source>
+        <translation>Geändert seit %1. Vorher: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::CompareMarks</name>
+    <message>
+        <source>%1 added, %2 removed, %3 changed</source>
+        <translation>%1 hinzugekommen, %2 entfernt, %3 geändert</translation>
     </message>
 </context>
 <context>
@@ -435,6 +526,139 @@ oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das
     <message>
         <source>Style and effects</source>
         <translation>Stil und Effekte</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::ListFilter</name>
+    <message>
+        <source>Close the filter and show every row.</source>
+        <translation>Den Filter schließen und alle Zeilen zeigen.</translation>
+    </message>
+    <message>
+        <source>Close the filter</source>
+        <translation>Den Filter schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>Shows only the rows whose name or path contain this text, with the headlines above them.
+Save, Preview and Print still use the whole list. (Ctrl+F)</source>
+        <translation>Zeigt nur die Zeilen, deren Name oder Pfad diesen Text enthält, mit den Überschriften darüber.
+Speichern, Vorschau und Drucken verwenden weiter die ganze Liste. (Strg+F)</translation>
+    </message>
+    <message>
+        <source>Type a text to show only the rows that contain it.</source>
+        <translation>Einen Text eingeben, um nur die Zeilen zu zeigen, die ihn enthalten.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 rows</source>
+        <translation>%1 von %2 Zeilen</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::RemovedRowsModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::RemovedRowsPanel</name>
+    <message>
+        <source>The rows of the compared file that this list no longer has.</source>
+        <translation>Die Zeilen der verglichenen Datei, die diese Liste nicht mehr hat.</translation>
+    </message>
+    <message>
+        <source>Rows removed since %1: %2</source>
+        <translation>Seit %1 entfernte Zeilen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TFormFind</name>
+    <message>
+        <source>Find in the library</source>
+        <translation>In der Bibliothek suchen</translation>
+    </message>
+    <message>
+        <source>Words of a name or a path</source>
+        <translation>Wörter eines Namens oder Pfads</translation>
+    </message>
+    <message>
+        <source>CD name</source>
+        <translation>CD-Name</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Add to library</source>
+        <translation>Zur Bibliothek hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add the main window&apos;s list to the library. (Ctrl+Shift+L)</source>
+        <translation>Die Liste des Hauptfensters der Bibliothek hinzufügen. (Strg+Umschalt+L)</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <source>1 match</source>
+        <translation>1 Treffer</translation>
+    </message>
+    <message>
+        <source>%1 matches</source>
+        <translation>%1 Treffer</translation>
+    </message>
+    <message>
+        <source>%1+ matches</source>
+        <translation>%1+ Treffer</translation>
+    </message>
+    <message>
+        <source>%1%2 matches</source>
+        <translation>%1%2 Treffer</translation>
+    </message>
+</context>
+<context>
+    <name>diskory::TFormFindSettings</name>
+    <message>
+        <source>Library settings</source>
+        <translation>Bibliothekseinstellungen</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Library (*.sqlite)</source>
+        <translation>Bibliothek (*.sqlite)</translation>
+    </message>
+    <message>
+        <source>Library:</source>
+        <translation>Bibliothek:</translation>
+    </message>
+    <message>
+        <source>Empty: the default. --library and DISKORY_LIBRARY win over this setting.</source>
+        <translation>Leer: die Vorgabe. --library und DISKORY_LIBRARY haben Vorrang vor dieser Einstellung.</translation>
     </message>
 </context>
 <context>
@@ -844,13 +1068,49 @@ Sie wurde aus den zuletzt geöffneten Dateien entfernt.</translation>
         <source>Loaded diskory-file (intern format).</source>
         <translation>diskory-Datei (internes Format) geladen.</translation>
     </message>
+    <message>
+        <source>Find in the library.</source>
+        <translation>In der Bibliothek suchen.</translation>
+    </message>
+    <message>
+        <source>Saved. The library holds the older copy (Ctrl+Shift+L adds this one).</source>
+        <translation>Gespeichert. Die Bibliothek enthält die ältere Fassung (Strg+Umschalt+L fügt diese hinzu).</translation>
+    </message>
+    <message>
+        <source>Adding to the library ...</source>
+        <translation>Wird der Bibliothek hinzugefügt ...</translation>
+    </message>
+    <message>
+        <source>Not added to the library.</source>
+        <translation>Nicht zur Bibliothek hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Replaced with %1 rows to the library %2.</source>
+        <translation>In der Bibliothek %2 durch %1 Zeilen ersetzt.</translation>
+    </message>
+    <message>
+        <source>Added %1 rows to the library %2.</source>
+        <translation>%1 Zeilen der Bibliothek %2 hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Opened from the library.</source>
+        <translation>Aus der Bibliothek geöffnet.</translation>
+    </message>
+    <message>
+        <source>Compare with...</source>
+        <translation>Vergleichen mit...</translation>
+    </message>
+    <message>
+        <source>Mark what changed in the list since a diskory-file.</source>
+        <translation>Markieren, was sich in der Liste seit einer DISKORY-Datei geändert hat.</translation>
+    </message>
+    <message>
+        <source>Compare With</source>
+        <translation>Vergleichen mit</translation>
+    </message>
 </context>
 <context>
     <name>diskory::library::LibraryStore</name>
-    <message>
-        <source>Cannot open the library %1: this diskory keeps libraries in SQLite files only.</source>
-        <translation>Die Bibliothek %1 kann nicht geöffnet werden: dieses diskory führt Bibliotheken nur in SQLite-Dateien.</translation>
-    </message>
     <message>
         <source>No library given.</source>
         <translation>Keine Bibliothek angegeben.</translation>
@@ -902,6 +1162,38 @@ Sie wurde aus den zuletzt geöffneten Dateien entfernt.</translation>
     <message>
         <source>Cannot write to the library %1: it has run out of catalogue numbers.</source>
         <translation>In die Bibliothek %1 kann nicht geschrieben werden: ihr sind die Katalognummern ausgegangen.</translation>
+    </message>
+    <message>
+        <source>Cannot make the library</source>
+        <translation>Fehler beim Anlegen der Bibliothek</translation>
+    </message>
+    <message>
+        <source>The library %1 holds no catalogue %2.</source>
+        <translation>Die Bibliothek %1 enthält keinen Katalog %2.</translation>
+    </message>
+    <message>
+        <source>%1 %2: %2 is not a diskory library: run diskory-cli library init</source>
+        <translation>%1 %2: %2 ist keine diskory-Bibliothek: diskory-cli library init ausführen</translation>
+    </message>
+    <message>
+        <source>%1 %2: it was written by a newer diskory (library format %3; this one reads format %4 and older).</source>
+        <translation>%1 %2: sie wurde von einem neueren diskory geschrieben (Bibliotheksformat %3; dieses liest Format %4 und ältere).</translation>
+    </message>
+    <message>
+        <source>%1 %2: another program has been writing to it for more than a minute</source>
+        <translation>%1 %2: ein anderes Programm schreibt seit mehr als einer Minute in sie</translation>
+    </message>
+    <message>
+        <source>%1 %2: the connection to the server was lost</source>
+        <translation>%1 %2: die Verbindung zum Server ist abgerissen</translation>
+    </message>
+    <message>
+        <source>%1 %2: this role may only read it</source>
+        <translation>%1 %2: diese Rolle darf sie nur lesen</translation>
+    </message>
+    <message>
+        <source>Cannot open the library %1: not enough memory.</source>
+        <translation>Die Bibliothek %1 kann nicht geöffnet werden: nicht genug Speicher.</translation>
     </message>
 </context>
 </TS>

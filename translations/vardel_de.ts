@@ -217,7 +217,7 @@ Teiler) und speichert die aufgelisteten Primzahlen in eine Textdatei. Für Stape
     </message>
     <message>
         <source>Unexpected argument &apos;%1&apos;.</source>
-        <translation>Unerwartetes Argument "%1".</translation>
+        <translation>Unerwartetes Argument &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>

@@ -78,6 +78,10 @@ expect 'diskory-cli convert ' 'B.DKX a.dkx'
 expect 'diskory-cli cover ' 'B.DKX a.dkx'
 expect 'diskory-cli cover a.dkx -o ' 'c.pdf'
 expect 'diskory-cli convert a.dkx --format txt -o ' 'B.DKX a.dkx c.pdf d.txt'
+expect 'diskory-cli library ' 'add copy init list remove'
+expect 'diskory-cli library in' 'init'
+expect 'diskory-cli library copy --' '--from --help --help-all --library --to --version'
+expect 'diskory-cli library init --' '--help --help-all --library --version'
 expect 'vardel-cli c' 'count'
 expect 'vardel-cli ' 'count list test'
 expect 'vardel-cli list --thr' '--threads'
@@ -110,6 +114,7 @@ done
 
 optionsOffered "$diskory_cli"
 for command in scan convert cover find; do optionsOffered "$diskory_cli" "$command"; done
+for action in add list remove init copy; do optionsOffered "$diskory_cli" library "$action"; done
 optionsOffered "$vardel_cli"
 for command in list count test; do optionsOffered "$vardel_cli" "$command"; done
 

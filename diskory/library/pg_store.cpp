@@ -2,6 +2,7 @@
 
 #include "find_rules.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -152,18 +153,18 @@ public:
     StoreResult<Done> initialise() override
     {
         if (!exec("BEGIN"))
-            return StoreResult<Done>::failure(error(QStringLiteral("Cannot make the library")));
+            return StoreResult<Done>::failure(error(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot make the library")));
         Result schema(PQexec(m_conn.get(), kSchema));
         if (!ok(schema))
-            return rollbackWith<Done>(QStringLiteral("Cannot make the library"), schema.get());
+            return rollbackWith<Done>(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot make the library"), schema.get());
         Params p;
         p.add(QByteArray::number(kFormat));
         Result format = execParams(
             "INSERT INTO diskory_info (name, value) VALUES ('format', $1) ON CONFLICT (name) DO UPDATE SET value = $1", p);
         if (!ok(format))
-            return rollbackWith<Done>(QStringLiteral("Cannot make the library"), format.get());
+            return rollbackWith<Done>(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot make the library"), format.get());
         if (!exec("COMMIT"))
-            return StoreResult<Done>::failure(error(QStringLiteral("Cannot make the library")));
+            return StoreResult<Done>::failure(error(QCoreApplication::translate("diskory::library::LibraryStore", "Cannot make the library")));
         return Done{};
     }
 
@@ -182,7 +183,7 @@ public:
     StoreResult<AddOutcome> addAs(const LoadedCatalogue& loaded, const CatalogueSource& source, std::int64_t wantedId,
                                   std::int64_t addedSecs)
     {
-        const QString write = QStringLiteral("Cannot write to the library");
+        const QString write = QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library");
         if (QString e = checkLibrary(write); !e.isEmpty())
             return StoreResult<AddOutcome>::failure(e);
         if (!exec("BEGIN"))
@@ -273,7 +274,7 @@ public:
 
     StoreResult<Done> remove(const std::vector<std::int64_t>& ids) override
     {
-        const QString write = QStringLiteral("Cannot write to the library");
+        const QString write = QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library");
         if (QString e = checkLibrary(write); !e.isEmpty())
             return StoreResult<Done>::failure(e);
         if (!exec("BEGIN"))
@@ -287,7 +288,7 @@ public:
             if (!ok(deleted))
                 return rollbackWith<Done>(write, deleted.get());
             if (std::atoll(PQcmdTuples(deleted.get())) == 0)
-                return rollbackWith<Done>(QStringLiteral("The library %1 holds no catalogue %2.").arg(m_shown).arg(id));
+                return rollbackWith<Done>(QCoreApplication::translate("diskory::library::LibraryStore", "The library %1 holds no catalogue %2.").arg(m_shown).arg(id));
         }
         if (!exec("COMMIT"))
             return StoreResult<Done>::failure(error(write));
@@ -296,14 +297,14 @@ public:
 
     StoreResult<std::vector<CatalogueInfo>> list() override
     {
-        if (QString e = checkLibrary(kRead); !e.isEmpty())
+        if (QString e = checkLibrary(readError()); !e.isEmpty())
             return StoreResult<std::vector<CatalogueInfo>>::failure(e);
         Result r(PQexecParams(m_conn.get(),
                               "SELECT id, cd_name, scan_path, source_file, source_folder, row_count, added "
                               "FROM diskory_catalogue ORDER BY id",
                               0, nullptr, nullptr, nullptr, nullptr, 0));
         if (!ok(r))
-            return StoreResult<std::vector<CatalogueInfo>>::failure(error(kRead, r.get()));
+            return StoreResult<std::vector<CatalogueInfo>>::failure(error(readError(), r.get()));
         std::vector<CatalogueInfo> infos;
         for (int i = 0; i < PQntuples(r.get()); ++i)
             infos.push_back(infoFrom(r.get(), i));
@@ -312,7 +313,7 @@ public:
 
     StoreResult<CatalogueInfo> info(std::int64_t id) override
     {
-        if (QString e = checkLibrary(kRead); !e.isEmpty())
+        if (QString e = checkLibrary(readError()); !e.isEmpty())
             return StoreResult<CatalogueInfo>::failure(e);
         Params p;
         p.add(id);
@@ -320,7 +321,7 @@ public:
                               "FROM diskory_catalogue WHERE id = $1",
                               p);
         if (!ok(r))
-            return StoreResult<CatalogueInfo>::failure(error(kRead, r.get()));
+            return StoreResult<CatalogueInfo>::failure(error(readError(), r.get()));
         if (PQntuples(r.get()) == 0)
             return StoreResult<CatalogueInfo>::failure(missing(id));
         return infoFrom(r.get(), 0);
@@ -328,7 +329,7 @@ public:
 
     StoreResult<std::vector<CatalogueEntry>> rows(std::int64_t id, std::int64_t first, std::int64_t count) override
     {
-        if (QString e = checkLibrary(kRead); !e.isEmpty())
+        if (QString e = checkLibrary(readError()); !e.isEmpty())
             return StoreResult<std::vector<CatalogueEntry>>::failure(e);
         Params p;
         p.add(id).add(first).add(first + std::max<std::int64_t>(count, 0));
@@ -336,7 +337,7 @@ public:
                               "AND position >= $2 AND position < $3 ORDER BY position",
                               p);
         if (!ok(r))
-            return StoreResult<std::vector<CatalogueEntry>>::failure(error(kRead, r.get()));
+            return StoreResult<std::vector<CatalogueEntry>>::failure(error(readError(), r.get()));
         std::vector<CatalogueEntry> entries;
         entries.reserve(static_cast<std::size_t>(PQntuples(r.get())));
         for (int i = 0; i < PQntuples(r.get()); ++i)
@@ -346,10 +347,10 @@ public:
 
     StoreResult<LibraryCatalogue> open(std::int64_t id) override
     {
-        if (QString e = checkLibrary(kRead); !e.isEmpty())
+        if (QString e = checkLibrary(readError()); !e.isEmpty())
             return StoreResult<LibraryCatalogue>::failure(e);
         if (!exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
-            return StoreResult<LibraryCatalogue>::failure(error(kRead));
+            return StoreResult<LibraryCatalogue>::failure(error(readError()));
         Params p;
         p.add(id);
         Result r = execParams("SELECT headline_text, cd_name, total_size, scan_path, doc_text_color, doc_back_color, "
@@ -357,7 +358,7 @@ public:
                               "FROM diskory_catalogue WHERE id = $1",
                               p);
         if (!ok(r))
-            return rollbackWith<LibraryCatalogue>(kRead, r.get());
+            return rollbackWith<LibraryCatalogue>(readError(), r.get());
         if (PQntuples(r.get()) == 0)
             return rollbackWith<LibraryCatalogue>(missing(id));
         LibraryCatalogue result;
@@ -385,14 +386,14 @@ public:
                                   const std::atomic<bool>* stop) override
     {
         FindSummary summary;
-        if (QString e = checkLibrary(kRead); !e.isEmpty())
+        if (QString e = checkLibrary(readError()); !e.isEmpty())
             return StoreResult<FindSummary>::failure(e);
         const FindRules rules(query.words);
         if (rules.empty() || (query.limit && *query.limit <= 0))
             return summary;
         // One snapshot for the three tiers: an add meanwhile is seen whole or not at all.
         if (!exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
-            return StoreResult<FindSummary>::failure(error(kRead));
+            return StoreResult<FindSummary>::failure(error(readError()));
         for (int tier = 0; tier <= 2; ++tier) {
             Params p;
             QByteArray sql = "SELECT r.catalogue, r.position, r.kind, r.caption, r.size, r.path, c.cd_name "
@@ -405,7 +406,7 @@ public:
             }
             const std::vector<const char*> values = p.pointers();
             if (PQsendQueryParams(m_conn.get(), sql.constData(), p.size(), nullptr, values.data(), nullptr, nullptr, 0) != 1)
-                return rollbackWith<FindSummary>(error(kRead));
+                return rollbackWith<FindSummary>(error(readError()));
             (void)PQsetSingleRowMode(m_conn.get());
             bool ended = false;
             QString failure;
@@ -432,7 +433,7 @@ public:
                         summary.stopped = true;
                     }
                 } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && !ended && failure.isEmpty()) {
-                    failure = error(kRead, raw);
+                    failure = error(readError(), raw);
                 }
             }
             if (!failure.isEmpty())
@@ -447,7 +448,7 @@ public:
     StoreResult<MatchCount> count(const FindQuery& query, std::int64_t cap, const std::atomic<bool>*) override
     {
         MatchCount result;
-        if (QString e = checkLibrary(kRead); !e.isEmpty())
+        if (QString e = checkLibrary(readError()); !e.isEmpty())
             return StoreResult<MatchCount>::failure(e);
         const FindRules rules(query.words);
         if (rules.empty())
@@ -459,7 +460,7 @@ public:
         p.add(cap + 1);
         Result r = execParams(sql.constData(), p);
         if (!ok(r))
-            return StoreResult<MatchCount>::failure(error(kRead, r.get()));
+            return StoreResult<MatchCount>::failure(error(readError(), r.get()));
         result.count = std::atoll(PQgetvalue(r.get(), 0, 0));
         if (result.count > cap) {
             result.count = cap;
@@ -481,24 +482,25 @@ public:
         if (!ok(r))
             return error(prefix, r.get());
         if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t")
-            return QStringLiteral("%1 %2: %2 is not a diskory library: run diskory-cli library init").arg(prefix, m_shown);
+            return QCoreApplication::translate("diskory::library::LibraryStore", "%1 %2: %2 is not a diskory library: run diskory-cli library init").arg(prefix, m_shown);
         Result f(PQexec(m_conn.get(), "SELECT value FROM diskory_info WHERE name = 'format'"));
         if (!ok(f))
             return error(prefix, f.get());
         const int format = PQntuples(f.get()) > 0 ? std::atoi(PQgetvalue(f.get(), 0, 0)) : 0;
         if (format > kFormat)
-            return QStringLiteral("%1 %2: it was written by a newer diskory (library format %3; this one reads "
-                                  "format %4 and older).")
+            return QCoreApplication::translate("diskory::library::LibraryStore", "%1 %2: it was written by a newer diskory (library format %3; this one reads "
+                                                             "format %4 and older).")
                 .arg(prefix, m_shown)
                 .arg(format)
                 .arg(kFormat);
         if (format < kFormat)
-            return QStringLiteral("%1 %2: %2 is not a diskory library: run diskory-cli library init").arg(prefix, m_shown);
+            return QCoreApplication::translate("diskory::library::LibraryStore", "%1 %2: %2 is not a diskory library: run diskory-cli library init").arg(prefix, m_shown);
         return {};
     }
 
 private:
-    inline static const QString kRead = QStringLiteral("Cannot read the library");
+    // A function: the translators are installed after static initialisation.
+    static QString readError() { return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot read the library"); }
 
     // The conditions of a search: every word in the caption or the path; tier 0 the caption equals
     // the words, 1 every word is in the caption (and it is not tier 0), 2 the rest; -1 every tier.
@@ -566,7 +568,7 @@ private:
 
     QString copyRows(std::int64_t id, const Catalogue& catalogue)
     {
-        const QString write = QStringLiteral("Cannot write to the library");
+        const QString write = QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library");
         Result start(PQexec(m_conn.get(), "COPY diskory_row (catalogue, position, kind, caption, size, path, "
                                           "caption_folded, path_folded) FROM STDIN"));
         if (PQresultStatus(start.get()) != PGRES_COPY_IN)
@@ -604,7 +606,7 @@ private:
 
     QString lockForWrite()
     {
-        const QString write = QStringLiteral("Cannot write to the library");
+        const QString write = QCoreApplication::translate("diskory::library::LibraryStore", "Cannot write to the library");
         const QByteArray tryLock = QByteArray("SELECT pg_try_advisory_xact_lock(") + kWriteLock + ")";
         Result tried(PQexec(m_conn.get(), tryLock.constData()));
         if (!ok(tried))
@@ -621,7 +623,7 @@ private:
         if (!ok(locked)) {
             const char* state = PQresultErrorField(locked.get(), PG_DIAG_SQLSTATE);
             if (state != nullptr && QByteArray(state) == "55P03")
-                return QStringLiteral("%1 %2: another program has been writing to it for more than a minute")
+                return QCoreApplication::translate("diskory::library::LibraryStore", "%1 %2: another program has been writing to it for more than a minute")
                     .arg(write, m_shown);
             return error(write, locked.get());
         }
@@ -671,19 +673,19 @@ private:
 
     QString missing(std::int64_t id) const
     {
-        return QStringLiteral("The library %1 holds no catalogue %2.").arg(m_shown).arg(id);
+        return QCoreApplication::translate("diskory::library::LibraryStore", "The library %1 holds no catalogue %2.").arg(m_shown).arg(id);
     }
 
     // One line: the server's primary message (no statement, no detail), or the connection's.
     QString error(const QString& prefix, const PGresult* r = nullptr) const
     {
         if (PQstatus(m_conn.get()) == CONNECTION_BAD)
-            return QStringLiteral("%1 %2: the connection to the server was lost").arg(prefix, m_shown);
+            return QCoreApplication::translate("diskory::library::LibraryStore", "%1 %2: the connection to the server was lost").arg(prefix, m_shown);
         QString reason;
         if (r != nullptr) {
             const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
             if (state != nullptr && QByteArray(state) == "42501")
-                return QStringLiteral("%1 %2: this role may only read it").arg(prefix, m_shown);
+                return QCoreApplication::translate("diskory::library::LibraryStore", "%1 %2: this role may only read it").arg(prefix, m_shown);
             if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY))
                 reason = QString::fromUtf8(primary);
         }
@@ -771,12 +773,12 @@ StoreResult<std::unique_ptr<LibraryStore>> openServerLibrary(const QString& loca
     PGconn* conn = PQconnectdb(conninfoOf(location).toUtf8().constData());
     if (conn == nullptr)
         return StoreResult<std::unique_ptr<LibraryStore>>::failure(
-            QStringLiteral("Cannot open the library %1: not enough memory.").arg(shown));
+            QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: not enough memory.").arg(shown));
     if (PQstatus(conn) != CONNECTION_OK) {
         QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(QLatin1Char('\n'), 0, 0);
         PQfinish(conn);
         return StoreResult<std::unique_ptr<LibraryStore>>::failure(
-            QStringLiteral("Cannot open the library %1: %2").arg(shown, reason));
+            QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: %2").arg(shown, reason));
     }
     // Notices (such as "extension already exists") are not for the user.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);

@@ -118,7 +118,7 @@ std::vector<CatalogueEntry> CompareMarks::removedRows() const
 
 QString CompareMarks::countsText() const
 {
-    return QStringLiteral("%1 added, %2 removed, %3 changed")
+    return tr("%1 added, %2 removed, %3 changed")
         .arg(m_changes.added.size())
         .arg(m_changes.removed.size())
         .arg(m_changes.changed.size());
@@ -166,11 +166,11 @@ bool CompareMarkDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     QString tip;
     switch (m_marks->markOf(row)) {
     case RowMark::Added:
-        tip = QStringLiteral("Added since %1.").arg(file);
+        tip = tr("Added since %1.").arg(file);
         break;
     case RowMark::Changed:
         if (const CatalogueEntry* was = m_marks->oldRowOf(row))
-            tip = QStringLiteral("Changed since %1. It was %2.").arg(file, rowText(*was));
+            tip = tr("Changed since %1. It was %2.").arg(file, rowText(*was));
         break;
     case RowMark::None:
         return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -221,9 +221,9 @@ QVariant RemovedRowsModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case CatalogueModel::NameColumn: return QStringLiteral("Name");
-    case CatalogueModel::SizeColumn: return QStringLiteral("Size");
-    case CatalogueModel::PathColumn: return QStringLiteral("Path");
+    case CatalogueModel::NameColumn: return tr("Name");
+    case CatalogueModel::SizeColumn: return tr("Size");
+    case CatalogueModel::PathColumn: return tr("Path");
     default: return {};
     }
 }
@@ -252,7 +252,7 @@ RemovedRowsPanel::RemovedRowsPanel(CompareMarks* marks, QWidget* parent) : QWidg
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setIconSize(QSize(16, 16));
     m_list->header()->setStretchLastSection(false);
-    m_list->setStatusTip(QStringLiteral("The rows of the compared file that this list no longer has."));
+    m_list->setStatusTip(tr("The rows of the compared file that this list no longer has."));
     m_title->setBuddy(m_list);
     column->addWidget(m_list);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -274,7 +274,7 @@ void RemovedRowsPanel::refresh()
         hide();
         return;
     }
-    m_title->setText(QStringLiteral("Rows removed since %1: %2").arg(QFileInfo(m_marks->oldFile()).fileName()).arg(count));
+    m_title->setText(tr("Rows removed since %1: %2").arg(QFileInfo(m_marks->oldFile()).fileName()).arg(count));
     for (int c = 0; c < CatalogueModel::ColumnCount; ++c)
         m_list->resizeColumnToContents(c);
     // Room for a few rows, so that the list above keeps most of the window; more scroll.

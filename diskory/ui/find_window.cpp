@@ -140,20 +140,20 @@ TFormFind::TFormFind(TMainWindow* main)
     : QWidget(main, Qt::Window), m_main(main), m_stop(std::make_shared<std::atomic<bool>>(false))
 {
     setObjectName(QStringLiteral("FormFind"));
-    setWindowTitle(QStringLiteral("Find in the library"));
+    setWindowTitle(tr("Find in the library"));
     resize(640, 420);
 
     EditFind = new QLineEdit(this);
     EditFind->setObjectName(QStringLiteral("EditFind"));
-    EditFind->setPlaceholderText(QStringLiteral("Words of a name or a path"));
+    EditFind->setPlaceholderText(tr("Words of a name or a path"));
     EditFind->setClearButtonEnabled(true);
     LabelCount = new QLabel(this);
     LabelCount->setObjectName(QStringLiteral("LabelCount"));
 
     FoundList = new QTreeWidget(this);
     FoundList->setObjectName(QStringLiteral("FoundList"));
-    FoundList->setHeaderLabels({QStringLiteral("CD name"), QStringLiteral("Name"), QStringLiteral("Size"),
-                                QStringLiteral("Path")});
+    FoundList->setHeaderLabels({tr("CD name"), tr("Name"), tr("Size"),
+                                tr("Path")});
     FoundList->setRootIsDecorated(false);
     FoundList->setUniformRowHeights(true);
     FoundList->setAllColumnsShowFocus(true);
@@ -162,10 +162,10 @@ TFormFind::TFormFind(TMainWindow* main)
     FoundList->setColumnWidth(1, 180);
     FoundList->setColumnWidth(2, 70);
 
-    BtnAddToLibrary = new QPushButton(QStringLiteral("Add to library"), this);
+    BtnAddToLibrary = new QPushButton(tr("Add to library"), this);
     BtnAddToLibrary->setObjectName(QStringLiteral("BtnAddToLibrary"));
-    BtnAddToLibrary->setToolTip(QStringLiteral("Add the main window's list to the library. (Ctrl+Shift+L)"));
-    BtnSettings = new QPushButton(QStringLiteral("Settings..."), this);
+    BtnAddToLibrary->setToolTip(tr("Add the main window's list to the library. (Ctrl+Shift+L)"));
+    BtnSettings = new QPushButton(tr("Settings..."), this);
     BtnSettings->setObjectName(QStringLiteral("BtnFindSettings"));
 
     auto* top = new QHBoxLayout;
@@ -251,9 +251,9 @@ void TFormFind::showRows(int generation, const std::vector<library::FoundRow>& r
     else if (EditFind->text().trimmed().isEmpty())
         LabelCount->clear();
     else if (complete)
-        LabelCount->setText(rows.size() == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(rows.size()));
+        LabelCount->setText(rows.size() == 1 ? tr("1 match") : tr("%1 matches").arg(rows.size()));
     else
-        LabelCount->setText(QStringLiteral("%1+ matches").arg(rows.size()));
+        LabelCount->setText(tr("%1+ matches").arg(rows.size()));
     m_paintedGeneration = generation;
     emit resultsPainted(generation);
 }
@@ -265,7 +265,7 @@ void TFormFind::showCount(int generation, const library::MatchCount& count, cons
     if (!error.isEmpty())
         LabelCount->setText(error);
     else
-        LabelCount->setText(QStringLiteral("%1%2 matches").arg(count.count).arg(count.more ? QStringLiteral("+") : QString()));
+        LabelCount->setText(tr("%1%2 matches").arg(count.count).arg(count.more ? QStringLiteral("+") : QString()));
     emit countShown(generation);
 }
 
@@ -309,7 +309,7 @@ void TFormFind::editSettings()
 TFormFindSettings::TFormFindSettings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormFindSettings"));
-    setWindowTitle(QStringLiteral("Library settings"));
+    setWindowTitle(tr("Library settings"));
     EditLibrary = new QLineEdit(this);
     EditLibrary->setObjectName(QStringLiteral("EditLibrary"));
     EditLibrary->setPlaceholderText(library::defaultLibraryLocation());
@@ -317,8 +317,8 @@ TFormFindSettings::TFormFindSettings(QWidget* parent) : QDialog(parent)
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("BtnBrowseLibrary"));
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Library"), EditLibrary->text(),
-                                                          QStringLiteral("Library (*.sqlite)"), nullptr,
+        const QString name = QFileDialog::getSaveFileName(this, tr("Library"), EditLibrary->text(),
+                                                          tr("Library (*.sqlite)"), nullptr,
                                                           QFileDialog::DontConfirmOverwrite);
         if (!name.isEmpty())
             EditLibrary->setText(name);
@@ -327,8 +327,8 @@ TFormFindSettings::TFormFindSettings(QWidget* parent) : QDialog(parent)
     row->addWidget(EditLibrary, 1);
     row->addWidget(browse);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Library:"), row);
-    auto* note = new QLabel(QStringLiteral("Empty: the default. --library and DISKORY_LIBRARY win over this setting."), this);
+    form->addRow(tr("Library:"), row);
+    auto* note = new QLabel(tr("Empty: the default. --library and DISKORY_LIBRARY win over this setting."), this);
     note->setWordWrap(true);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);

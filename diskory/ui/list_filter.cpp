@@ -362,22 +362,22 @@ ListFilter::ListFilter(QTreeView* list, CatalogueModel* source, QWidget* parent)
     m_closeButton->setAutoRaise(true);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    const QString closeHint = QStringLiteral("Close the filter and show every row.");
+    const QString closeHint = tr("Close the filter and show every row.");
     m_closeButton->setToolTip(closeHint + QStringLiteral(" (Esc)"));
     m_closeButton->setStatusTip(closeHint);
-    m_closeButton->setAccessibleName(QStringLiteral("Close the filter"));
+    m_closeButton->setAccessibleName(tr("Close the filter"));
     connect(m_closeButton, &QToolButton::clicked, this, &ListFilter::close);
     row->addWidget(m_closeButton);
 
-    auto* label = new QLabel(QStringLiteral("&Filter:"), this);
+    auto* label = new QLabel(tr("&Filter:"), this);
     row->addWidget(label);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("EditFilter"));
     m_field->setClearButtonEnabled(true);
-    m_field->setToolTip(QStringLiteral(
+    m_field->setToolTip(tr(
         "Shows only the rows whose name or path contain this text, with the headlines above them.\n"
         "Save, Preview and Print still use the whole list. (Ctrl+F)"));
-    m_field->setStatusTip(QStringLiteral("Type a text to show only the rows that contain it."));
+    m_field->setStatusTip(tr("Type a text to show only the rows that contain it."));
     label->setBuddy(m_field);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, &ListFilter::applyText);
@@ -399,7 +399,7 @@ void ListFilter::updateCount()
 {
     if (m_proxy == nullptr)
         return;
-    m_count->setText(QStringLiteral("%1 of %2 rows").arg(m_proxy->rowCount()).arg(m_source->catalogue().count()));
+    m_count->setText(tr("%1 of %2 rows").arg(m_proxy->rowCount()).arg(m_source->catalogue().count()));
 }
 
 void ListFilter::setListModel(QAbstractItemModel* model)

@@ -74,7 +74,7 @@ void TMainWindow::noteSavedCatalogue(const QString& fileName)
         return;
     for (const library::CatalogueInfo& entry : *entries) {
         if (entry.source.file == m_catalogueFile) {
-            setStatusText(QStringLiteral("Saved. The library holds the older copy (Ctrl+Shift+L adds this one)."));
+            setStatusText(tr("Saved. The library holds the older copy (Ctrl+Shift+L adds this one)."));
             return;
         }
     }
@@ -89,7 +89,7 @@ void TMainWindow::addToLibrary()
     const library::CatalogueSource source =
         m_catalogueFile.isEmpty() ? library::CatalogueSource{} : library::CatalogueSource::ofFile(m_catalogueFile);
     const QString location = libraryLocation();
-    setStatusText(QStringLiteral("Adding to the library ..."));
+    setStatusText(tr("Adding to the library ..."));
     const QPointer<TMainWindow> window = this;
     // An add may wait for another program's add: it runs on a thread of its own.
     QThread* worker = QThread::create([window, catalogue = std::move(catalogue), source, location] {
@@ -110,12 +110,12 @@ void TMainWindow::addToLibrary()
                 return;
             window->m_adding = false;
             if (!error.isEmpty()) {
-                window->setStatusText(QStringLiteral("Not added to the library."));
+                window->setStatusText(tr("Not added to the library."));
                 window->showFileError(error);
                 return;
             }
-            window->setStatusText(QStringLiteral("%1 %2 rows to the library %3.")
-                                      .arg(outcome.replaced ? QStringLiteral("Replaced with") : QStringLiteral("Added"))
+            window->setStatusText((outcome.replaced ? tr("Replaced with %1 rows to the library %2.")
+                                                        : tr("Added %1 rows to the library %2."))
                                       .arg(outcome.rows)
                                       .arg(location));
         }, Qt::QueuedConnection);
@@ -135,7 +135,7 @@ bool TMainWindow::showLibraryCatalogue(const library::LibraryCatalogue& catalogu
     setWindowTitle(loadedCaption(m_settings.BaseCaption, catalogue.loaded.settings));
     // Added again, it replaces its own entry when it came from a catalogue file.
     m_catalogueFile = catalogue.info.source.file;
-    setStatusText(QStringLiteral("Opened from the library."));
+    setStatusText(tr("Opened from the library."));
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex index = m_model->index(int(row), 0);
         ListView1->selectionModel()->setCurrentIndex(

@@ -42,11 +42,11 @@ QWidget* TMainWindow::buildComparePanel(QWidget* parent)
     connect(this, &TMainWindow::scanStarted, m_compare, &CompareMarks::clear);
 
     // No button: the key works in the whole window, and the Load button's menu can take the action.
-    m_compareAction = new QAction(QStringLiteral("Compare with..."), this);
+    m_compareAction = new QAction(tr("Compare with..."), this);
     m_compareAction->setObjectName(QStringLiteral("ActionCompareWith"));
     m_compareAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D"), QKeySequence::PortableText));
     m_compareAction->setShortcutContext(Qt::WindowShortcut);
-    m_compareAction->setStatusTip(QStringLiteral("Mark what changed in the list since a diskory-file."));
+    m_compareAction->setStatusTip(tr("Mark what changed in the list since a diskory-file."));
     connect(m_compareAction, &QAction::triggered, this, &TMainWindow::CompareWithClick);
     connect(this, &TMainWindow::scanRunningChanged, m_compareAction, [this](bool running) {
         m_compareAction->setEnabled(!running);
@@ -61,8 +61,8 @@ void TMainWindow::CompareWithClick()
         return;
     FileRequest request;
     request.mode = FileRequest::Mode::Open;
-    request.title = QStringLiteral("Compare With");
-    request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
+    request.title = tr("Compare With");
+    request.filters = {tr("DISKORY-file (*.dkx)")};
     request.suffixes = {QStringLiteral("dkx")};
     request.fileName = m_lastCompareName.isEmpty() ? m_lastLoadName : m_lastCompareName;
     const auto choice = m_prompter->chooseFile(this, request);

@@ -73,6 +73,11 @@ TEST(CliLanguage, helpAndMessagesFollowTheLocale)
          "diskory-cli: --headlines and --entries exclude each other.\n"},
         {kDiskoryCli, {QStringLiteral("library"), QStringLiteral("frobnicate")},
          "diskory-cli: Unbekannte Bibliotheksaktion \"frobnicate\"", "diskory-cli: Unknown library action \"frobnicate\""},
+        {kDiskoryCli, {QStringLiteral("library"), QStringLiteral("copy"), QStringLiteral("--from"), QStringLiteral("a.sqlite")},
+         "diskory-cli: library copy braucht --from BIBLIOTHEK und --to BIBLIOTHEK.\n",
+         "diskory-cli: library copy needs --from LIBRARY and --to LIBRARY.\n"},
+        {kDiskoryCli, {QStringLiteral("library"), QStringLiteral("init"), QStringLiteral("x")},
+         "diskory-cli: library init nimmt keine Argumente.\n", "diskory-cli: library init takes no arguments.\n"},
         {kDiskoryCli, {QStringLiteral("--library"), QStringLiteral("/"), QStringLiteral("library"), QStringLiteral("list")},
          "diskory-cli: Die Bibliothek / kann nicht geöffnet werden: sie ist ein Ordner",
          "diskory-cli: Cannot open the library /: it is a folder"},
@@ -106,6 +111,8 @@ TEST(CliLanguage, helpAndMessagesFollowTheLocale)
                     .out.contains("Der einzulesende Ordner."));
     EXPECT_TRUE(run(Locale::None, kDiskoryCli, {QStringLiteral("scan"), QStringLiteral("--help")})
                     .out.contains("The folder to scan."));
+    EXPECT_TRUE(run(Locale::German, kDiskoryCli, {QStringLiteral("library"), QStringLiteral("--help")})
+                    .out.startsWith("Aufruf: diskory-cli library add [--library PFAD] DATEI.dkx...\n"));
     EXPECT_TRUE(run(Locale::German, kDiskoryCli, {QStringLiteral("find"), QStringLiteral("--help")})
                     .out.contains("Die zu suchenden Wörter."));
     EXPECT_TRUE(run(Locale::German, kDiskory, {QStringLiteral("--help")})

@@ -1,4 +1,4 @@
-// diskory-cli: scan, convert and cover in batch, with the very functions the window calls.
+// diskory-cli: scan, convert, cover and diff in batch, with the very functions the window calls.
 
 #include "diskory_commands.h"
 
@@ -26,9 +26,11 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"scan", diskory::cli::runScan, false,
      "scan DIR [--depth N] [--files] [--cd-name TEXT] [--headline TEXT]\n"
-     "                        [--format dkx|html|txt] [--threads K] [-o FILE]"},
-    {"convert", diskory::cli::runConvert, false, "convert FILE.dkx --format dkx|html|txt [-o FILE]"},
+     "                        [--format dkx|html|txt|csv|json] [--threads K] [-o FILE]"},
+    {"convert", diskory::cli::runConvert, false, "convert FILE --format dkx|html|txt|csv|json [-o FILE]"},
     {"cover", diskory::cli::runCover, true, "cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf"},
+    {"diff", diskory::cli::runDiff, false,
+     "diff OLD NEW [--depth N] [--files] [--format txt|csv|json] [-o FILE]"},
 };
 
 const Subcommand* subcommandNamed(const char* name)
@@ -48,7 +50,8 @@ void printUsage()
     }
     std::fputs("Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
                "a file named \"-\" is given as \"./-\".\n"
-               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n",
+               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n"
+               "diff follows the Unix model instead: 0 the same, 1 different, 2 trouble.\n",
                stdout);
 }
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <array>
 #include <atomic>
 
 namespace diskory::cli {
@@ -116,9 +117,12 @@ int runDiff(const QStringList& arguments)
         return fail(QStringLiteral("Unknown format \"%1\": use txt, csv or json.").arg(parser.value(formatOption)),
                     kTrouble);
 
-    // Both sides are read at once: loading a large file is most of the work.
+    // Both sides are read at once: loading a large file is most of the work. They are left for the
+    // end of the process to free, which is at hand: freeing the millions of texts of two large
+    // catalogues one by one would add a fifth to the run.
     const ScanOptions options{*depth, !parser.isSet(filesOption)};
-    Side read[2];
+    static std::array<Side, 2>* const kept = new std::array<Side, 2>();
+    std::array<Side, 2>& read = *kept;
     common::runTasks(2, [&](std::size_t k) { read[k] = readSide(sides[static_cast<qsizetype>(k)], options); });
     for (const Side& side : read)
         if (!side.error.isEmpty())

@@ -14,8 +14,8 @@
 namespace diskory {
 namespace {
 
-constexpr QByteArrayView kByteOrderMark("\xef\xbb\xbf");
-constexpr QByteArrayView kHeader(kCsvHeader);
+constexpr QByteArrayView kByteOrderMark("\xef\xbb\xbf", 3);
+const QByteArrayView kHeader(kCsvHeader);
 constexpr int kFields = 4;
 
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes) noexcept

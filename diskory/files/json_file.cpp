@@ -17,7 +17,7 @@
 namespace diskory {
 namespace {
 
-constexpr QByteArrayView kByteOrderMark("\xef\xbb\xbf");
+constexpr QByteArrayView kByteOrderMark("\xef\xbb\xbf", 3);
 
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes) noexcept
 {

@@ -1,5 +1,5 @@
-// diskory-cli: scan, convert, cover, the library and find in batch, with the very functions the
-// window calls.
+// diskory-cli: scan, convert, cover, diff, the library and find in batch, with the very functions
+// the window calls.
 
 #include "diskory_commands.h"
 #include "diskory_library.h"
@@ -33,9 +33,11 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"scan", diskory::cli::runScan, false,
      "scan DIR [--depth N] [--files] [--cd-name TEXT] [--headline TEXT]\n"
-     "                        [--format dkx|html|txt] [--threads K] [-o FILE]"},
-    {"convert", diskory::cli::runConvert, false, "convert FILE.dkx --format dkx|html|txt [-o FILE]"},
+     "                        [--format dkx|html|txt|csv|json] [--threads K] [-o FILE]"},
+    {"convert", diskory::cli::runConvert, false, "convert FILE --format dkx|html|txt|csv|json [-o FILE]"},
     {"cover", diskory::cli::runCover, true, "cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf"},
+    {"diff", diskory::cli::runDiff, false,
+     "diff OLD NEW [--depth N] [--files] [--format txt|csv|json] [-o FILE]"},
     {"library", diskory::cli::runLibrary, false, "library add FILE.dkx... | list | remove ID..."},
     {"find", diskory::cli::runFind, false,
      "find TEXT... [--in CDNAME]... [--headlines | --entries] [--limit N]\n"
@@ -62,7 +64,8 @@ void printUsage()
                    "a file named \"-\" is given as \"./-\".\n"
                    "Every subcommand takes --library PATH, before or after its name.\n"
                    "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n"
-                   "find follows the Unix model instead: 0 found, 1 none found, 2 trouble.\n")),
+                   "find and diff follow the Unix model instead: find 0 found, 1 none found, 2 trouble;\n"
+                   "diff 0 the same, 1 different, 2 trouble.\n")),
                stdout);
 }
 

@@ -1,10 +1,15 @@
 #include "diskory_commands.h"
 
 #include "diskory/files/atomic_save.h"
+#include "diskory/files/formats.h"
 
 #include <QFile>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace diskory::cli {
 
@@ -49,12 +54,32 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
 LoadResult loadInput(const QString& fileName)
 {
     if (fileName != kStandardStream)
-        return LoadAll(fileName);
+        return loadAnyCatalogue(fileName);
     const QString name = Messages::tr("standard input");
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return {std::nullopt, loadError(name, in.errorString())};
-    return loadCatalogueFrom(in, name);
+    return loadAnyCatalogueFrom(in, name);
+}
+
+std::optional<int> numberIn(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> unscannableFolder(const QString& folder)
+{
+    struct stat st;
+    const int error = ::stat(QFile::encodeName(folder).constData(), &st) != 0 ? errno
+                      : !S_ISDIR(st.st_mode)                                 ? ENOTDIR
+                                                                             : 0;
+    if (error == 0)
+        return std::nullopt;
+    return Messages::tr("Cannot scan %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString outputError(const QString& fileName, const QString& reason)

@@ -1,5 +1,6 @@
 // diskory-cli scan: scans a folder tree as the window's Start button does and writes the catalogue
-// as a catalogue file, an HTML page or a text listing, through the same functions as the window.
+// as a catalogue file, an HTML page, a text listing, CSV or JSON, through the same functions as the
+// window.
 
 #include "diskory_commands.h"
 #include "diskory_library.h"
@@ -10,29 +11,15 @@
 #include "diskory/files/formats.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QIODevice>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace diskory::cli {
 namespace {
-
-// A whole number in [low, high] or nothing; "-5" and "2x" are bad numbers, not options.
-std::optional<int> numberIn(const QString& text, int low, int high)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
 
 // One line on a terminal, rewritten in place.
 class TerminalProgress {
@@ -76,7 +63,7 @@ int runScan(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(Messages::tr(
         "Scans a folder tree into a catalogue, as the window's Start button does, and writes it as a catalogue "
-        "file (.dkx), an HTML page or a text listing."));
+        "file (.dkx), an HTML page, a text listing, CSV or JSON."));
     parser.addPositionalArgument(QStringLiteral("DIR"), Messages::tr("The folder to scan."));
     const QCommandLineOption depthOption(QStringLiteral("depth"),
                                          Messages::tr("Levels of folders to list, 1 to 100 (default 2)."),
@@ -89,8 +76,8 @@ int runScan(const QStringList& arguments)
                                             Messages::tr("The headline text (default \"Content of \")."),
                                             QStringLiteral("TEXT"));
     const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          Messages::tr("The form to write: dkx, html or txt (default dkx)."),
-                                          QStringLiteral("dkx|html|txt"), QStringLiteral("dkx"));
+                                          Messages::tr("The form to write: %1 (default dkx).").arg(fileFormatNames()),
+                                          QStringLiteral("dkx|html|txt|csv|json"), QStringLiteral("dkx"));
     const QCommandLineOption threadsOption(
         QStringLiteral("threads"),
         Messages::tr("Folders read at once, 1 to 64 (default one per processor); 1 reads them one at a time."),
@@ -130,15 +117,12 @@ int runScan(const QStringList& arguments)
     }
     const std::optional<FileFormat> format = fileFormatNamed(parser.value(formatOption));
     if (!format)
-        return fail(Messages::tr("Unknown format \"%1\": use dkx, html or txt.").arg(parser.value(formatOption)));
+        return fail(Messages::tr("Unknown format \"%1\": use %2.").arg(parser.value(formatOption), fileFormatNames()));
 
     // Unlike the window, which shows the empty result, the batch command refuses a folder it
     // cannot scan, so a typing error does not pass for an empty catalogue.
-    struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return fail(Messages::tr("Cannot scan %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-    if (!S_ISDIR(st.st_mode))
-        return fail(Messages::tr("Cannot scan %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+    if (const std::optional<QString> error = unscannableFolder(folder))
+        return fail(*error);
 
     CatalogueSettings settings;
     settings.ScanPath = folder;  // the catalogue file keeps the folder as given

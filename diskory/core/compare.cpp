@@ -51,40 +51,56 @@ struct FoldedPath {
 {
     if (a.text.size() != b.text.size())
         return false;
+    if (a.foldLetters == b.foldLetters && a.text == b.text)
+        return true;  // the common case: the very same text
     for (qsizetype i = 0; i < a.text.size(); ++i)
         if (a.at(i) != b.at(i))
             return false;
     return true;
 }
 
-// The folded paths of one catalogue's rows and their hashes.
+// The folded paths of one catalogue's rows, their hashes, and the rows of each partition.
 class PathKeys {
 public:
-    PathKeys(const Catalogue& catalogue, std::size_t seed)
-        : m_rows(catalogue.rows()), m_hashes(m_rows.size()), m_folded(m_rows.size()), m_seed(seed)
+    PathKeys(const Catalogue& catalogue, std::size_t seed, std::size_t tasks, std::size_t parts)
+        : m_rows(catalogue.rows()), m_hashes(m_rows.size()), m_folded(m_rows.size()), m_seed(seed),
+          m_tasks(tasks), m_parts(parts), m_buckets(tasks * parts)
     {
     }
 
-    // Computes the keys of rows [first, last); threads may fill disjoint ranges at once.
-    void fill(std::size_t first, std::size_t last)
+    // Computes the keys of the task's share of the rows; the tasks may run at once.
+    void fill(std::size_t task)
     {
+        const std::size_t share = (m_rows.size() + m_tasks - 1) / m_tasks;
+        const std::size_t first = std::min(m_rows.size(), task * share);
+        const std::size_t last = std::min(m_rows.size(), first + share);
+        for (std::size_t part = 0; part < m_parts; ++part)
+            m_buckets[task * m_parts + part].reserve((last - first) / m_parts + (last - first) / (8 * m_parts) + 16);
         char16_t buffer[kStackPathLength];
         for (std::size_t i = first; i < last; ++i) {
             const QString& path = m_rows[i].Path;
+            std::size_t hash;
             if (!isAscii(path)) {
                 m_folded[i] = path.toCaseFolded();
-                m_hashes[i] = qHash(QStringView(m_folded[i]), m_seed);
+                hash = qHash(QStringView(m_folded[i]), m_seed);
             } else if (path.size() <= kStackPathLength) {
                 for (qsizetype k = 0; k < path.size(); ++k)
                     buffer[k] = foldAscii(path[k].unicode());
-                m_hashes[i] = qHash(QStringView(buffer, path.size()), m_seed);
+                hash = qHash(QStringView(buffer, path.size()), m_seed);
             } else {
-                m_hashes[i] = qHash(QStringView(path.toCaseFolded()), m_seed);
+                hash = qHash(QStringView(path.toCaseFolded()), m_seed);
             }
+            m_hashes[i] = hash;
+            m_buckets[task * m_parts + partOf(hash)].push_back(i);
         }
     }
 
-    [[nodiscard]] std::size_t size() const noexcept { return m_rows.size(); }
+    [[nodiscard]] std::size_t partOf(std::size_t hash) const noexcept
+    {
+        // The high half of the hash, scaled to [0, parts); the low bits pick the slot.
+        return static_cast<std::size_t>(((hash >> 32) * m_parts) >> 32);
+    }
+
     [[nodiscard]] std::size_t hash(std::size_t row) const noexcept { return m_hashes[row]; }
     [[nodiscard]] FoldedPath path(std::size_t row) const noexcept
     {
@@ -93,16 +109,40 @@ public:
         return {m_rows[row].Path, true};
     }
 
+    // The rows of the partition in row order, as f(row) calls; backwards where reversed.
+    template <typename F>
+    void forEachRow(std::size_t part, bool reversed, const F& f) const
+    {
+        for (std::size_t k = 0; k < m_tasks; ++k) {
+            const std::vector<std::size_t>& rows = m_buckets[(reversed ? m_tasks - 1 - k : k) * m_parts + part];
+            if (reversed)
+                std::for_each(rows.rbegin(), rows.rend(), f);
+            else
+                std::for_each(rows.begin(), rows.end(), f);
+        }
+    }
+
+    [[nodiscard]] std::size_t rowsIn(std::size_t part) const noexcept
+    {
+        std::size_t count = 0;
+        for (std::size_t task = 0; task < m_tasks; ++task)
+            count += m_buckets[task * m_parts + part].size();
+        return count;
+    }
+
 private:
     const std::vector<CatalogueEntry>& m_rows;
     std::vector<std::size_t> m_hashes;
     std::vector<QString> m_folded;  // null where the path is all ASCII
     std::size_t m_seed;
+    std::size_t m_tasks;
+    std::size_t m_parts;
+    std::vector<std::vector<std::size_t>> m_buckets;  // [task * parts + part]: rows in row order
 };
 
 [[nodiscard]] bool differ(const CatalogueEntry& a, const CatalogueEntry& b) noexcept
 {
-    return a.StateIndex != b.StateIndex || a.Caption != b.Caption || a.Size != b.Size || a.Path != b.Path;
+    return a.StateIndex != b.StateIndex || a.Size != b.Size || a.Caption != b.Caption || a.Path != b.Path;
 }
 
 // The rows whose hash falls in one partition are matched apart from the others: equal paths have
@@ -115,44 +155,34 @@ public:
     {
     }
 
-    // Matches the rows of partition `part` of `parts`.
-    void run(std::size_t part, std::size_t parts)
+    // Matches the rows of one partition.
+    void run(std::size_t part)
     {
-        const auto inPart = [&](std::size_t hash) { return parts == 1 || (hash >> 32) % parts == part; };
-
         // 1. A table of the old side's folded paths, each slot holding the chain of the path's rows
         //    in row order (built from the last row back, so each row goes to the chain's front).
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < m_oldKeys.size(); ++i)
-            count += inPart(m_oldKeys.hash(i));
-        m_slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * count)), Slot{});
+        m_slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * m_oldKeys.rowsIn(part))), Slot{});
         m_mask = m_slots.size() - 1;
-        for (std::size_t i = m_oldKeys.size(); i-- > 0;) {
+        m_oldKeys.forEachRow(part, true, [&](std::size_t i) {
             const std::size_t hash = m_oldKeys.hash(i);
-            if (!inPart(hash))
-                continue;
             Slot& slot = find(hash, m_oldKeys.path(i));
             if (slot.first == kNoRow)
                 slot.hash = hash;
             m_next[i] = slot.cursor;
             slot.first = slot.cursor = i;
-        }
+        });
 
         // 2. Each new row, in row order, takes the next old row of its path that is not taken yet.
-        for (std::size_t j = 0; j < m_newKeys.size(); ++j) {
-            const std::size_t hash = m_newKeys.hash(j);
-            if (!inPart(hash))
-                continue;
-            Slot& slot = find(hash, m_newKeys.path(j));
+        m_newKeys.forEachRow(part, false, [&](std::size_t j) {
+            Slot& slot = find(m_newKeys.hash(j), m_newKeys.path(j));
             if (slot.cursor == kNoRow) {
                 added.push_back(j);
-                continue;
+                return;
             }
             const std::size_t i = slot.cursor;
             slot.cursor = m_next[i];
             if (differ(m_old[i], m_new[j]))
                 changed.push_back({i, j});
-        }
+        });
 
         // 3. The old rows left over are the removed ones.
         for (const Slot& slot : m_slots)
@@ -217,13 +247,11 @@ CatalogueChanges compareCatalogues(const Catalogue& oldCatalogue, const Catalogu
 
     // The hash is Qt's keyed one, so no catalogue can be made to put its paths in one chain.
     const std::size_t seed = QHashSeed::globalSeed();
-    PathKeys oldKeys(oldCatalogue, seed);
-    PathKeys newKeys(newCatalogue, seed);
+    PathKeys oldKeys(oldCatalogue, seed, threads, threads);
+    PathKeys newKeys(newCatalogue, seed, threads, threads);
     common::runTasks(threads, [&](std::size_t task) {
-        for (PathKeys* keys : {&oldKeys, &newKeys}) {
-            const std::size_t share = (keys->size() + threads - 1) / threads;
-            keys->fill(std::min(keys->size(), task * share), std::min(keys->size(), (task + 1) * share));
-        }
+        oldKeys.fill(task);
+        newKeys.fill(task);
     });
 
     std::vector<std::size_t> nextOccurrence(oldCatalogue.count());
@@ -231,7 +259,7 @@ CatalogueChanges compareCatalogues(const Catalogue& oldCatalogue, const Catalogu
     parts.reserve(threads);
     for (unsigned t = 0; t < threads; ++t)
         parts.emplace_back(oldCatalogue, newCatalogue, oldKeys, newKeys, nextOccurrence);
-    common::runTasks(threads, [&](std::size_t task) { parts[task].run(task, threads); });
+    common::runTasks(threads, [&](std::size_t part) { parts[part].run(part); });
 
     CatalogueChanges changes;
     changes.added = gathered(parts, &Partition::added, std::less<>());

@@ -229,13 +229,6 @@ private:
     qsizetype m_errorLine = 0;
 };
 
-// Kind codes are 16-bit unsigned numbers in the file; the model's range is 0 to 6.
-int kindCode(std::int64_t number)
-{
-    const auto code = static_cast<std::uint16_t>(static_cast<std::uint64_t>(number));
-    return std::min<int>(code, kPlainEntry);
-}
-
 LoadResult failure(const QString& fileName, const QString& reason, qsizetype line = 0)
 {
     LoadResult result;
@@ -445,7 +438,7 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
             CatalogueEntry row;
             std::int64_t kind = 0;
             integer(kind);
-            row.StateIndex = kindCode(kind);
+            row.StateIndex = kindCodeOf(kind);
             row.Caption = reader.readText();
             row.Size = reader.readRepeatedText();
             row.Path = reader.readText();
@@ -478,8 +471,27 @@ LoadResult loadCatalogueFrom(QIODevice& file, const QString& fileName)
 {
     try {
         QByteArray bytes;
+        if (std::optional<QString> error = readWholeFile(file, fileName, bytes)) {
+            LoadResult result;
+            result.error = std::move(*error);
+            return result;
+        }
+        return readCatalogueFile(bytes, fileName);
+    } catch (const std::bad_alloc&) {
+        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
+    }
+}
+
+std::optional<QString> readWholeFile(QIODevice& file, const QString& fileName, QByteArray& bytes)
+{
+    const auto tooLarge = [&] {
+        return loadError(fileName,
+                         QCoreApplication::translate("diskory::Files", "The file is larger than %1 bytes").arg(kMaxFileSize));
+    };
+    try {
+        bytes.clear();
         if (!file.isSequential() && file.size() > kMaxFileSize)
-            return failure(fileName, QCoreApplication::translate("diskory::Files", "The file is larger than %1 bytes").arg(kMaxFileSize));
+            return tooLarge();
         // A file is read in one go; a device without a size (a pipe, /dev/zero) in chunks, so that
         // it stops at the limit too.
         qint64 chunk = file.isSequential() ? qint64{1} << 22 : file.size() + 1;
@@ -488,18 +500,25 @@ LoadResult loadCatalogueFrom(QIODevice& file, const QString& fileName)
             bytes.resize(before + chunk);
             const qint64 n = file.read(bytes.data() + before, chunk);
             if (n < 0)
-                return failure(fileName, file.errorString());
+                return loadError(fileName, file.errorString());
             bytes.resize(before + n);
             if (n == 0)
-                break;
+                return std::nullopt;
             if (bytes.size() > kMaxFileSize)
-                return failure(fileName, QCoreApplication::translate("diskory::Files", "The file is larger than %1 bytes").arg(kMaxFileSize));
+                return tooLarge();
             chunk = qint64{1} << 22;
         }
-        return readCatalogueFile(bytes, fileName);
     } catch (const std::bad_alloc&) {
-        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
+        bytes.clear();
+        return loadError(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
     }
+}
+
+int kindCodeOf(std::int64_t number) noexcept
+{
+    // Kind codes are 16-bit unsigned numbers in the file; the model's range is 0 to 6.
+    const auto code = static_cast<std::uint16_t>(static_cast<std::uint64_t>(number));
+    return std::min<int>(code, kPlainEntry);
 }
 
 QString loadedCaption(const QString& baseCaption, const StoredSettings& settings)

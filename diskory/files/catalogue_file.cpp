@@ -29,7 +29,8 @@
 namespace diskory {
 namespace {
 
-// Catalogues of fewer rows are written on one thread: starting the others would cost more.
+// Catalogues of fewer rows are written, and their texts decoded, on one thread: starting the
+// others would cost more.
 constexpr std::size_t kMinRowsForEncodingThreads = 16384;
 constexpr std::size_t kRowsPerRun = 2048;
 constexpr unsigned kMaxEncodingThreads = 8;
@@ -66,30 +67,24 @@ std::size_t countLineFeeds(QByteArrayView bytes) noexcept
 
 // Room for the rows of a file of bytes, judged by its line ends (four per row). Only a hint: a
 // file can have far fewer rows than that, so a failure to reserve is no failure to load.
-void reserveRows(Catalogue& catalogue, QByteArrayView bytes)
+template <typename Row>
+void reserveRows(std::vector<Row>& rows, QByteArrayView bytes)
 {
-    const auto rows = countLineFeeds(bytes) / 4;
+    const auto count = countLineFeeds(bytes) / 4;
     try {
-        catalogue.rows().reserve(std::min<std::size_t>(rows, std::size_t{1} << 24));
+        rows.reserve(std::min<std::size_t>(count, std::size_t{1} << 24));
     } catch (const std::bad_alloc&) {
     }
 }
 
-// Reads the lines of a catalogue file by its rules: a line ends at CR LF, a lone CR or a lone LF;
-// at the end of the file a text line reads empty and an integer line 0. Works on the bytes and
-// decodes each text line on its own, in the encoding chosen for the whole file.
-class LineReader {
+// Decodes texts that are likely to repeat (size texts: a scan makes a few thousand different ones
+// at most) into shared copies of the earlier ones. One per thread.
+class SharedTexts {
 public:
-    LineReader(QByteArrayView bytes, TextEncoding encoding) : m_bytes(bytes), m_encoding(encoding) {}
+    explicit SharedTexts(TextEncoding encoding) : m_encoding(encoding) {}
 
-    [[nodiscard]] bool atEnd() const noexcept { return m_pos >= m_bytes.size(); }
-
-    QString readText() { return decodeText(restOfLine(), m_encoding); }
-
-    // A text line that is likely to repeat: a shared copy of an earlier one where it does.
-    QString readRepeatedText()
+    QString decode(QByteArrayView line)
     {
-        const QByteArrayView line = restOfLine();
         if (line.size() > kMaxSharedTextLength)
             return decodeText(line, m_encoding);
         const QByteArray key = QByteArray::fromRawData(line.data(), line.size());
@@ -100,6 +95,26 @@ public:
             m_shared.insert(QByteArray(line.data(), line.size()), text);
         return text;
     }
+
+private:
+    TextEncoding m_encoding;
+    QHash<QByteArray, QString> m_shared;
+};
+
+// Reads the lines of a catalogue file by its rules: a line ends at CR LF, a lone CR or a lone LF;
+// at the end of the file a text line reads empty and an integer line 0. Works on the bytes; text
+// lines are handed back as they lie in the bytes, for each to be decoded on its own in the
+// encoding chosen for the whole file.
+class LineReader {
+public:
+    LineReader(QByteArrayView bytes, TextEncoding encoding) : m_bytes(bytes), m_encoding(encoding) {}
+
+    [[nodiscard]] bool atEnd() const noexcept { return m_pos >= m_bytes.size(); }
+
+    QString readText() { return decodeText(restOfLine(), m_encoding); }
+
+    // The bytes of a text line, valid as long as the file's bytes are.
+    QByteArrayView readTextBytes() { return restOfLine(); }
 
     struct Number {
         std::int64_t value = 0;
@@ -223,11 +238,43 @@ private:
 
     QByteArrayView m_bytes;
     TextEncoding m_encoding;
-    QHash<QByteArray, QString> m_shared;
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
     qsizetype m_errorLine = 0;
 };
+
+// A row as the first pass of a load finds it: its kind code and where its texts lie.
+struct RowLines {
+    int kind;
+    QByteArrayView caption;
+    QByteArrayView size;
+    QByteArrayView path;
+};
+
+// The second pass: the rows' texts decoded, a large catalogue's in runs on several threads, each
+// with its own shared size texts. rows has the size of lines.
+void decodeRows(const std::vector<RowLines>& lines, std::vector<CatalogueEntry>& rows, TextEncoding encoding)
+{
+    const auto decodeRun = [&](std::size_t first, std::size_t last) {
+        SharedTexts sizes(encoding);
+        for (std::size_t i = first; i < last; ++i) {
+            CatalogueEntry& row = rows[i];
+            row.StateIndex = lines[i].kind;
+            row.Caption = decodeText(lines[i].caption, encoding);
+            row.Size = sizes.decode(lines[i].size);
+            row.Path = decodeText(lines[i].path, encoding);
+        }
+    };
+    if (lines.size() < kMinRowsForEncodingThreads) {
+        decodeRun(0, lines.size());
+        return;
+    }
+    const std::size_t tasks = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxEncodingThreads);
+    const std::size_t share = (lines.size() + tasks - 1) / tasks;
+    common::runTasks(tasks, [&](std::size_t task) {
+        decodeRun(std::min(lines.size(), task * share), std::min(lines.size(), (task + 1) * share));
+    });
+}
 
 LoadResult failure(const QString& fileName, const QString& reason, qsizetype line = 0)
 {
@@ -433,19 +480,21 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
                                &colours.HeadBackColor, &colours.TableTextColor, &colours.TableBackColor})
             integer(*colour);
 
-        reserveRows(loaded.catalogue, bytes);
+        // 1. Where each row's lines lie, and its kind code: the reading rules need one pass from
+        //    the start. 2. The texts decoded, which is most of the work, row by row on any thread.
+        std::vector<RowLines> lines;
+        reserveRows(lines, bytes);
         while (converted && !reader.atEnd()) {
-            CatalogueEntry row;
             std::int64_t kind = 0;
             integer(kind);
-            row.StateIndex = kindCodeOf(kind);
-            row.Caption = reader.readText();
-            row.Size = reader.readRepeatedText();
-            row.Path = reader.readText();
-            loaded.catalogue.append(std::move(row));
+            const QByteArrayView caption = reader.readTextBytes();
+            const QByteArrayView size = reader.readTextBytes();
+            lines.push_back({kindCodeOf(kind), caption, size, reader.readTextBytes()});
         }
         if (!converted)
             return failure(fileName, reason, reader.errorLine());
+        loaded.catalogue.rows().resize(lines.size());
+        decodeRows(lines, loaded.catalogue.rows(), encoding);
 
         LoadResult result;
         result.loaded = std::move(loaded);

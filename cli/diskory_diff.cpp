@@ -63,7 +63,7 @@ Side readSide(const QString& name, const ScanOptions& options)
 int runDiff(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Lists what changed from the catalogue OLD to the catalogue NEW. Each is a catalogue file (.dkx,\n"
         "CSV or JSON, told apart by their content; \"-\" reads standard input for one of them) or a folder,\n"
         "scanned as scan does with --depth and --files.\n"
@@ -82,18 +82,18 @@ int runDiff(const QStringList& arguments)
         "\n"
         "Exit status, as diff's: 0 the catalogues are the same, 1 they differ, 2 trouble (a file that does\n"
         "not load, a folder that cannot be scanned, a failed write, a wrong command line)."));
-    parser.addPositionalArgument(QStringLiteral("OLD"), QStringLiteral("The catalogue file or folder of before."));
-    parser.addPositionalArgument(QStringLiteral("NEW"), QStringLiteral("The catalogue file or folder of now."));
+    parser.addPositionalArgument(QStringLiteral("OLD"), Messages::tr("The catalogue file or folder of before."));
+    parser.addPositionalArgument(QStringLiteral("NEW"), Messages::tr("The catalogue file or folder of now."));
     const QCommandLineOption depthOption(
-        QStringLiteral("depth"), QStringLiteral("Levels of folders to list of a folder OLD or NEW, 1 to 100 (default 2)."),
+        QStringLiteral("depth"), Messages::tr("Levels of folders to list of a folder OLD or NEW, 1 to 100 (default 2)."),
         QStringLiteral("N"), QStringLiteral("2"));
     const QCommandLineOption filesOption(QStringLiteral("files"),
-                                         QStringLiteral("List files as well as folders of a folder OLD or NEW."));
+                                         Messages::tr("List files as well as folders of a folder OLD or NEW."));
     const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          QStringLiteral("The form of the report: txt, csv or json (default txt)."),
+                                          Messages::tr("The form of the report: txt, csv or json (default txt)."),
                                           QStringLiteral("txt|csv|json"), QStringLiteral("txt"));
     const QCommandLineOption output =
-        outputOption(QStringLiteral("The file to write; standard output without it or with \"-\"."),
+        outputOption(Messages::tr("The file to write; standard output without it or with \"-\"."),
                      QStringLiteral("FILE"));
     for (const QCommandLineOption* option : {&depthOption, &filesOption, &formatOption, &output})
         parser.addOption(*option);
@@ -102,19 +102,19 @@ int runDiff(const QStringList& arguments)
 
     const QStringList sides = parser.positionalArguments();
     if (sides.size() != 2)
-        return fail(QStringLiteral("diff takes two catalogues, OLD and NEW."), kTrouble);
+        return fail(Messages::tr("diff takes two catalogues, OLD and NEW."), kTrouble);
     if (sides[0] == kStandardStream && sides[1] == kStandardStream)
-        return fail(QStringLiteral("Only one of OLD and NEW can be standard input."), kTrouble);
+        return fail(Messages::tr("Only one of OLD and NEW can be standard input."), kTrouble);
     const std::optional<int> depth = numberIn(parser.value(depthOption), kMinSearchDepth, kMaxSearchDepth);
     if (!depth)
-        return fail(QStringLiteral("Bad depth \"%1\": give a whole number from %2 to %3.")
+        return fail(Messages::tr("Bad depth \"%1\": give a whole number from %2 to %3.")
                         .arg(parser.value(depthOption))
                         .arg(kMinSearchDepth)
                         .arg(kMaxSearchDepth),
                     kTrouble);
     const std::optional<DiffFormat> format = diffFormatNamed(parser.value(formatOption));
     if (!format)
-        return fail(QStringLiteral("Unknown format \"%1\": use txt, csv or json.").arg(parser.value(formatOption)),
+        return fail(Messages::tr("Unknown format \"%1\": use txt, csv or json.").arg(parser.value(formatOption)),
                     kTrouble);
 
     // Both sides are read at once: loading a large file is most of the work. They are left for the

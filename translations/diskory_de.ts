@@ -36,18 +36,6 @@
         <translation>Die Standardausgabe kann nicht geschrieben werden: %1</translation>
     </message>
     <message>
-        <source>Writes a catalogue file (.dkx) as a catalogue file, an HTML page or a text listing.</source>
-        <translation>Schreibt eine Katalogdatei (.dkx) als Katalogdatei, HTML-Seite oder Textliste.</translation>
-    </message>
-    <message>
-        <source>The catalogue file to read; &quot;-&quot; reads standard input.</source>
-        <translation>Die zu lesende Katalogdatei; &quot;-&quot; liest die Standardeingabe.</translation>
-    </message>
-    <message>
-        <source>The form to write: dkx, html or txt.</source>
-        <translation>Das zu schreibende Format: dkx, html oder txt.</translation>
-    </message>
-    <message>
         <source>The file to write; standard output without it or with &quot;-&quot;.</source>
         <translation>Die zu schreibende Datei; ohne sie oder mit &quot;-&quot; die Standardausgabe.</translation>
     </message>
@@ -58,14 +46,6 @@
     <message>
         <source>Only one catalogue file can be converted at a time.</source>
         <translation>Es kann nur eine Katalogdatei auf einmal umgewandelt werden.</translation>
-    </message>
-    <message>
-        <source>No format given: use --format dkx, html or txt.</source>
-        <translation>Kein Format angegeben: --format dkx, html oder txt verwenden.</translation>
-    </message>
-    <message>
-        <source>Unknown format &quot;%1&quot;: use dkx, html or txt.</source>
-        <translation>Unbekanntes Format &quot;%1&quot;: dkx, html oder txt verwenden.</translation>
     </message>
     <message>
         <source>Writes the CD cover of a catalogue file as a PDF page: A4 landscape, the cover at true size, the rows in the default print fonts.</source>
@@ -112,10 +92,6 @@
         <translation>%1 Ordner aufgelistet, %2 gelesen: %3</translation>
     </message>
     <message>
-        <source>Scans a folder tree into a catalogue, as the window&apos;s Start button does, and writes it as a catalogue file (.dkx), an HTML page or a text listing.</source>
-        <translation>Liest einen Ordnerbaum in einen Katalog ein, wie es die Start-Schaltfläche des Fensters tut, und schreibt ihn als Katalogdatei (.dkx), HTML-Seite oder Textliste.</translation>
-    </message>
-    <message>
         <source>The folder to scan.</source>
         <translation>Der einzulesende Ordner.</translation>
     </message>
@@ -134,10 +110,6 @@
     <message>
         <source>The headline text (default &quot;Content of &quot;).</source>
         <translation>Der Überschriftstext (Vorgabe &quot;Content of &quot;).</translation>
-    </message>
-    <message>
-        <source>The form to write: dkx, html or txt (default dkx).</source>
-        <translation>Das zu schreibende Format: dkx, html oder txt (Vorgabe dkx).</translation>
     </message>
     <message>
         <source>Folders read at once, 1 to 64 (default one per processor); 1 reads them one at a time.</source>
@@ -166,20 +138,6 @@
     <message>
         <source>Cannot scan %1: %2</source>
         <translation>%1 kann nicht eingelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>Each subcommand takes --help. A FILE of &quot;-&quot; is standard input, &quot;-o -&quot; standard output;
-a file named &quot;-&quot; is given as &quot;./-&quot;.
-Every subcommand takes --library PATH, before or after its name.
-Exit status: 0 done, 1 the work failed, 2 the command line was wrong.
-find follows the Unix model instead: 0 found, 1 none found, 2 trouble.
-</source>
-        <translation>Jeder Unterbefehl kennt --help. Eine DATEI &quot;-&quot; ist die Standardeingabe, &quot;-o -&quot; die Standardausgabe;
-eine Datei namens &quot;-&quot; wird als &quot;./-&quot; angegeben.
-Jeder Unterbefehl kennt --library PFAD, vor oder nach seinem Namen.
-Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war falsch.
-find folgt stattdessen dem Unix-Muster: 0 gefunden, 1 nichts gefunden, 2 Fehler.
-</translation>
     </message>
     <message>
         <source>The words to find.</source>
@@ -350,6 +308,126 @@ Optionen:
         <source>Unknown library action &quot;%1&quot;: use add, list, remove, init or copy.</source>
         <translation>Unbekannte Bibliotheksaktion &quot;%1&quot;: bitte add, list, remove, init oder copy verwenden.</translation>
     </message>
+    <message>
+        <source>Each subcommand takes --help. A FILE of &quot;-&quot; is standard input, &quot;-o -&quot; standard output;
+a file named &quot;-&quot; is given as &quot;./-&quot;.
+Every subcommand takes --library PATH, before or after its name.
+Exit status: 0 done, 1 the work failed, 2 the command line was wrong.
+find and diff follow the Unix model instead: find 0 found, 1 none found, 2 trouble;
+diff 0 the same, 1 different, 2 trouble.
+</source>
+        <translation>Jeder Unterbefehl kennt --help. Eine DATEI &quot;-&quot; ist die Standardeingabe, &quot;-o -&quot; die Standardausgabe;
+eine Datei namens &quot;-&quot; wird als &quot;./-&quot; angegeben.
+Jeder Unterbefehl kennt --library PFAD, vor oder nach seinem Namen.
+Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war falsch.
+find und diff folgen stattdessen dem Unix-Muster: find 0 gefunden, 1 nichts gefunden, 2 Fehler;
+diff 0 gleich, 1 verschieden, 2 Fehler.
+</translation>
+    </message>
+    <message>
+        <source>Writes a catalogue file (.dkx), a CSV file or a JSON file as a catalogue file, an HTML page, a
+text listing, CSV or JSON. The content tells what FILE holds, whatever its name: JSON when it
+begins with &quot;{&quot;, CSV when its first line is kind,caption,size,path, otherwise a catalogue file.
+A CSV file holds the rows alone: it is read with an empty headline, CD name and path, a total
+of 0 and the default colours.</source>
+        <translation>Schreibt eine Katalogdatei (.dkx), eine CSV-Datei oder eine JSON-Datei als Katalogdatei, HTML-Seite,
+Textliste, CSV oder JSON. Der Inhalt sagt, was DATEI enthält, wie immer sie heißt: JSON, wenn sie
+mit &quot;{&quot; beginnt, CSV, wenn ihre erste Zeile kind,caption,size,path ist, sonst eine Katalogdatei.
+Eine CSV-Datei enthält nur die Zeilen: Sie wird mit leerer Überschrift, leerem CD-Namen und Pfad,
+einer Summe von 0 und den Standardfarben gelesen.</translation>
+    </message>
+    <message>
+        <source>The file to read; &quot;-&quot; reads standard input.</source>
+        <translation>Die zu lesende Datei; &quot;-&quot; liest die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>The form to write: %1.</source>
+        <translation>Das zu schreibende Format: %1.</translation>
+    </message>
+    <message>
+        <source>No format given: use --format %1.</source>
+        <translation>Kein Format angegeben: --format %1 verwenden.</translation>
+    </message>
+    <message>
+        <source>Unknown format &quot;%1&quot;: use %2.</source>
+        <translation>Unbekanntes Format &quot;%1&quot;: %2 verwenden.</translation>
+    </message>
+    <message>
+        <source>Lists what changed from the catalogue OLD to the catalogue NEW. Each is a catalogue file (.dkx,
+CSV or JSON, told apart by their content; &quot;-&quot; reads standard input for one of them) or a folder,
+scanned as scan does with --depth and --files.
+Rows are matched by their paths, both case folded; where a path occurs more than once, its i-th
+row on one side matches its i-th row on the other. A matched row is changed when its caption,
+size text, kind or the case of its path differ; the order of the rows plays no part.
+
+txt: a line for each change, in code-point order of the paths: &quot;+ PATH&lt;TAB&gt;SIZE&quot; for a row
+added, &quot;- PATH&lt;TAB&gt;SIZE&quot; for a row removed, &quot;~ PATH&lt;TAB&gt;OLDSIZE -&gt; NEWSIZE&quot; for a row changed;
+then &quot;N added, N removed, N changed&quot;.
+csv: the header change,old_kind,old_caption,old_size,old_path,new_kind,new_caption,new_size,new_path
+and a record for each change (added, removed or changed), the fields of a side it lacks empty.
+json: {&quot;added&quot;:N,&quot;removed&quot;:N,&quot;changed&quot;:N,&quot;changes&quot;:[...]}, each change
+{&quot;change&quot;:&quot;added&quot;|&quot;removed&quot;|&quot;changed&quot;,&quot;old&quot;:ROW,&quot;new&quot;:ROW} with the sides it has,
+a ROW {&quot;kind&quot;:N,&quot;caption&quot;:TEXT,&quot;size&quot;:TEXT,&quot;path&quot;:TEXT}.
+
+Exit status, as diff&apos;s: 0 the catalogues are the same, 1 they differ, 2 trouble (a file that does
+not load, a folder that cannot be scanned, a failed write, a wrong command line).</source>
+        <translation>Listet auf, was sich vom Katalog OLD zum Katalog NEW geändert hat. Jeder ist eine Katalogdatei (.dkx,
+CSV oder JSON, am Inhalt unterschieden; &quot;-&quot; liest für einen von beiden die Standardeingabe) oder ein
+Ordner, eingelesen wie von scan mit --depth und --files.
+Zeilen werden über ihre Pfade zugeordnet, beide ohne Unterschied der Groß- und Kleinschreibung; kommt ein
+Pfad mehrmals vor, gehört seine i-te Zeile auf der einen Seite zu seiner i-ten auf der anderen. Eine
+zugeordnete Zeile ist geändert, wenn Beschriftung, Größentext, Art oder die Schreibweise ihres Pfads
+abweichen; die Reihenfolge der Zeilen spielt keine Rolle.
+
+txt: eine Zeile je Änderung, in Codepunkt-Reihenfolge der Pfade: &quot;+ PATH&lt;TAB&gt;SIZE&quot; für eine
+hinzugekommene Zeile, &quot;- PATH&lt;TAB&gt;SIZE&quot; für eine entfernte, &quot;~ PATH&lt;TAB&gt;OLDSIZE -&gt; NEWSIZE&quot; für eine
+geänderte; dann &quot;N added, N removed, N changed&quot;.
+csv: die Kopfzeile change,old_kind,old_caption,old_size,old_path,new_kind,new_caption,new_size,new_path
+und ein Datensatz je Änderung (added, removed oder changed), die Felder einer fehlenden Seite leer.
+json: {&quot;added&quot;:N,&quot;removed&quot;:N,&quot;changed&quot;:N,&quot;changes&quot;:[...]}, jede Änderung
+{&quot;change&quot;:&quot;added&quot;|&quot;removed&quot;|&quot;changed&quot;,&quot;old&quot;:ROW,&quot;new&quot;:ROW} mit den Seiten, die sie hat,
+eine ROW {&quot;kind&quot;:N,&quot;caption&quot;:TEXT,&quot;size&quot;:TEXT,&quot;path&quot;:TEXT}.
+
+Rückgabewert wie bei diff: 0 die Kataloge sind gleich, 1 sie unterscheiden sich, 2 Fehler (eine Datei,
+die sich nicht laden lässt, ein Ordner, der sich nicht einlesen lässt, ein misslungenes Schreiben, eine
+falsche Befehlszeile).</translation>
+    </message>
+    <message>
+        <source>The catalogue file or folder of before.</source>
+        <translation>Die Katalogdatei oder der Ordner von vorher.</translation>
+    </message>
+    <message>
+        <source>The catalogue file or folder of now.</source>
+        <translation>Die Katalogdatei oder der Ordner von jetzt.</translation>
+    </message>
+    <message>
+        <source>Levels of folders to list of a folder OLD or NEW, 1 to 100 (default 2).</source>
+        <translation>Aufzulistende Ordnerebenen eines Ordners OLD oder NEW, 1 bis 100 (Vorgabe 2).</translation>
+    </message>
+    <message>
+        <source>List files as well as folders of a folder OLD or NEW.</source>
+        <translation>Auch Dateien eines Ordners OLD oder NEW auflisten, nicht nur Ordner.</translation>
+    </message>
+    <message>
+        <source>The form of the report: txt, csv or json (default txt).</source>
+        <translation>Die Form des Berichts: txt, csv oder json (Vorgabe txt).</translation>
+    </message>
+    <message>
+        <source>diff takes two catalogues, OLD and NEW.</source>
+        <translation>diff erwartet zwei Kataloge, OLD und NEW.</translation>
+    </message>
+    <message>
+        <source>Only one of OLD and NEW can be standard input.</source>
+        <translation>Nur einer von OLD und NEW kann die Standardeingabe sein.</translation>
+    </message>
+    <message>
+        <source>Scans a folder tree into a catalogue, as the window&apos;s Start button does, and writes it as a catalogue file (.dkx), an HTML page, a text listing, CSV or JSON.</source>
+        <translation>Liest einen Ordnerbaum in einen Katalog ein, wie es die Start-Schaltfläche des Fensters tut, und schreibt ihn als Katalogdatei (.dkx), HTML-Seite, Textliste, CSV oder JSON.</translation>
+    </message>
+    <message>
+        <source>The form to write: %1 (default dkx).</source>
+        <translation>Das zu schreibende Format: %1 (Vorgabe dkx).</translation>
+    </message>
 </context>
 <context>
     <name>diskory::CatalogueModel</name>
@@ -487,6 +565,78 @@ oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das
     <message>
         <source>The folder&apos;s permissions cannot be set to 0700: %1</source>
         <translation>Die Rechte des Ordners können nicht auf 0700 gesetzt werden: %1</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>a double quote inside a field that is not in quotes</source>
+        <translation>ein doppeltes Anführungszeichen in einem Feld ohne Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>a carriage return inside a field that is not in quotes</source>
+        <translation>ein Wagenrücklauf in einem Feld ohne Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>the double quote that opens a field here is never closed</source>
+        <translation>das doppelte Anführungszeichen, das hier ein Feld öffnet, wird nie geschlossen</translation>
+    </message>
+    <message>
+        <source>a field in double quotes goes on after its closing quote</source>
+        <translation>ein Feld in doppelten Anführungszeichen geht nach seinem schließenden Anführungszeichen weiter</translation>
+    </message>
+    <message>
+        <source>line 1: the first line is not %1</source>
+        <translation>Zeile 1: die erste Zeile ist nicht %1</translation>
+    </message>
+    <message>
+        <source>line %1: %2 instead of 4 (kind,caption,size,path)</source>
+        <translation>Zeile %1: %2 statt 4 (kind,caption,size,path)</translation>
+    </message>
+    <message>
+        <source>1 field</source>
+        <translation>1 Feld</translation>
+    </message>
+    <message>
+        <source>%1 fields</source>
+        <translation>%1 Felder</translation>
+    </message>
+    <message>
+        <source>line %1, column %2</source>
+        <translation>Zeile %1, Spalte %2</translation>
+    </message>
+    <message>
+        <source>row %1: </source>
+        <translation>Zeile %1: </translation>
+    </message>
+    <message>
+        <source>is not a string</source>
+        <translation>ist keine Zeichenkette</translation>
+    </message>
+    <message>
+        <source>is not a whole number in the 64-bit range</source>
+        <translation>ist keine ganze Zahl im 64-Bit-Bereich</translation>
+    </message>
+    <message>
+        <source>the file holds no JSON object</source>
+        <translation>die Datei enthält kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>is not an object</source>
+        <translation>ist kein Objekt</translation>
+    </message>
+    <message>
+        <source>&quot;rows&quot; is missing</source>
+        <translation>&quot;rows&quot; fehlt</translation>
+    </message>
+    <message>
+        <source>is not an array</source>
+        <translation>ist kein Array</translation>
+    </message>
+    <message>
+        <source>row %1 is not an object</source>
+        <translation>Zeile %1 ist kein Objekt</translation>
     </message>
 </context>
 <context>
@@ -1107,6 +1257,22 @@ Sie wurde aus den zuletzt geöffneten Dateien entfernt.</translation>
     <message>
         <source>Compare With</source>
         <translation>Vergleichen mit</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Saved as csv-file.</source>
+        <translation>Als CSV-Datei gespeichert.</translation>
+    </message>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>Saved as json-file.</source>
+        <translation>Als JSON-Datei gespeichert.</translation>
     </message>
 </context>
 <context>

@@ -190,7 +190,8 @@ TEST_F(Conventions, TestStatusFollowsTheUnixModelOnlyWhenAskedFor)
     EXPECT_EQ(diskoryHelp.status, 0);
     EXPECT_TRUE(diskoryHelp.out.contains("Exit status: 0 done, 1 the work failed, 2 the command line was wrong."))
         << diskoryHelp.out.toStdString();
-    EXPECT_TRUE(diskoryHelp.out.contains("diff follows the Unix model instead: 0 the same, 1 different, 2 trouble."))
+    EXPECT_TRUE(diskoryHelp.out.contains("find and diff follow the Unix model instead: find 0 found, 1 none found, 2 trouble;\n"
+                                          "diff 0 the same, 1 different, 2 trouble."))
         << diskoryHelp.out.toStdString();
 }
 

@@ -131,13 +131,13 @@ TEST_F(Diff, TroubleIsTwo)
         {{"old.dkx", "tree", "--format", "dkx"}, "diskory-cli: Unknown format \"dkx\": use txt, csv or json."},
         {{"none.dkx", "tree"}, "diskory-cli: Cannot load none.dkx: No such file or directory"},
         {{"old.dkx", "bad.dkx"}, "diskory-cli: Cannot load bad.dkx: line 3: \"lots\" is not a number"},
-        {{"old.dkx", "tree", "-o", "none/report.txt"}, "diskory-cli: Cannot save none/report.txt: No such file or directory"},
+        {{"old.dkx", "tree", "-o", "none/report.txt"}, "diskory-cli: Cannot save none/report.txt: Cannot create a file in the folder %D/none: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const ProcessRun result = run(c.arguments);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, QByteArray(c.err) + '\n');
+        EXPECT_EQ(result.err, QByteArray(c.err).replace("%D", QFile::encodeName(m_dir.path())) + '\n');
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("none")));

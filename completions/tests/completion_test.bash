@@ -68,9 +68,10 @@ touch "$fixture/files/a.dkx" "$fixture/files/B.DKX" "$fixture/files/c.pdf" "$fix
 
 cd "$fixture/files" || exit 1
 expect 'diskory-cli sc' 'scan'
-expect 'diskory-cli ' 'convert cover find library scan'
+expect 'diskory-cli ' 'convert cover diff find library scan'
 expect 'diskory-cli scan --fo' '--format'
-expect 'diskory-cli scan --format ' 'dkx html txt'
+expect 'diskory-cli scan --format ' 'csv dkx html json txt'
+expect 'diskory-cli diff --format ' 'csv json txt'
 expect 'diskory-cli scan --format=h' 'html'
 expect 'diskory-cli scan --depth ' ''
 expect 'diskory-cli cover a.dkx --columns ' '1 2 3 4 5 6 7 8'
@@ -113,7 +114,7 @@ for program in "$diskory_cli" "$vardel_cli"; do
 done
 
 optionsOffered "$diskory_cli"
-for command in scan convert cover find; do optionsOffered "$diskory_cli" "$command"; done
+for command in scan convert cover diff find; do optionsOffered "$diskory_cli" "$command"; done
 for action in add list remove init copy; do optionsOffered "$diskory_cli" library "$action"; done
 optionsOffered "$vardel_cli"
 for command in list count test; do optionsOffered "$vardel_cli" "$command"; done

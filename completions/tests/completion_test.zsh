@@ -114,7 +114,7 @@ for program in $diskory_cli $vardel_cli; do
 done
 
 optionsListed $diskory_cli
-for command in scan convert cover find; optionsListed $diskory_cli $command
+for command in scan convert cover diff find; optionsListed $diskory_cli $command
 optionsListed $vardel_cli
 for command in list count test; optionsListed $vardel_cli $command
 

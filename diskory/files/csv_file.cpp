@@ -4,6 +4,7 @@
 #include "diskory/files/line_writer.h"
 #include "diskory/files/text_decoding.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <array>
@@ -77,10 +78,10 @@ private:
         return 0;
     }
 
-    QString lineError(qsizetype line, const char* reason)
+    QString lineError(qsizetype line, const QString& reason)
     {
         m_errorLine = line;
-        return QStringLiteral("line %1: %2").arg(line).arg(QLatin1StringView(reason));
+        return QCoreApplication::translate("diskory::Files", "line %1: %2").arg(line).arg(reason);
     }
 
     // A field from the reading position up to the comma, line end or end of file after it.
@@ -94,11 +95,11 @@ private:
             if (c == ',' || c == '\n' || lineEndAt(m_pos) != 0)
                 break;
             if (c == '"') {
-                error = lineError(m_line, "a double quote inside a field that is not in quotes");
+                error = lineError(m_line, QCoreApplication::translate("diskory::Files", "a double quote inside a field that is not in quotes"));
                 return false;
             }
             if (c == '\r') {
-                error = lineError(m_line, "a carriage return inside a field that is not in quotes");
+                error = lineError(m_line, QCoreApplication::translate("diskory::Files", "a carriage return inside a field that is not in quotes"));
                 return false;
             }
         }
@@ -115,7 +116,7 @@ private:
             const qsizetype start = m_pos;
             const void* quote = std::memchr(m_bytes.data() + m_pos, '"', static_cast<std::size_t>(m_bytes.size() - m_pos));
             if (quote == nullptr) {
-                error = lineError(openingLine, "the double quote that opens a field here is never closed");
+                error = lineError(openingLine, QCoreApplication::translate("diskory::Files", "the double quote that opens a field here is never closed"));
                 return false;
             }
             m_pos = static_cast<const char*>(quote) - m_bytes.data();
@@ -128,7 +129,7 @@ private:
             ++m_pos;
         }
         if (!atEnd() && m_bytes[m_pos] != ',' && lineEndAt(m_pos) == 0) {
-            error = lineError(m_line, "a field in double quotes goes on after its closing quote");
+            error = lineError(m_line, QCoreApplication::translate("diskory::Files", "a field in double quotes goes on after its closing quote"));
             return false;
         }
         field = decodeText(text, m_encoding);
@@ -162,9 +163,9 @@ std::optional<QString> readKind(const QString& field, std::int64_t& value)
         ++first;
     const auto [end, problem] = std::from_chars(first, last, value);
     if (first == last || end != last || problem == std::errc::invalid_argument)
-        return QStringLiteral("is not a number");
+        return QCoreApplication::translate("diskory::Files", "is not a number");
     if (problem == std::errc::result_out_of_range)
-        return QStringLiteral("is out of range");
+        return QCoreApplication::translate("diskory::Files", "is out of range");
     return std::nullopt;
 }
 
@@ -214,7 +215,7 @@ LoadResult readCsvFile(QByteArrayView bytes, const QString& fileName)
 {
     try {
         if (!startsWithCsvHeader(bytes))
-            return failure(fileName, QStringLiteral("line 1: the first line is not %1").arg(QLatin1StringView(kCsvHeader)), 1);
+            return failure(fileName, QCoreApplication::translate("diskory::Files", "line 1: the first line is not %1").arg(QLatin1StringView(kCsvHeader)), 1);
         bytes = withoutByteOrderMark(bytes);
         CsvReader reader(bytes, kHeader.size(), catalogueEncoding(bytes));
         reader.skipLineEnd();
@@ -231,13 +232,13 @@ LoadResult readCsvFile(QByteArrayView bytes, const QString& fileName)
                 return failure(fileName, error, reader.errorLine());
             if (count != kFields)
                 return failure(fileName,
-                               QStringLiteral("line %1: %2 instead of 4 (kind,caption,size,path)")
+                               QCoreApplication::translate("diskory::Files", "line %1: %2 instead of 4 (kind,caption,size,path)")
                                    .arg(QString::number(line),
-                                        count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count)),
+                                        count == 1 ? QCoreApplication::translate("diskory::Files", "1 field") : QCoreApplication::translate("diskory::Files", "%1 fields").arg(count)),
                                line);
             std::int64_t kind = 0;
             if (const std::optional<QString> problem = readKind(fields[0], kind))
-                return failure(fileName, QStringLiteral("line %1: \"%2\" %3").arg(QString::number(line), fields[0], *problem),
+                return failure(fileName, QCoreApplication::translate("diskory::Files", "line %1: \"%2\" %3").arg(QString::number(line), fields[0], *problem),
                                line);
             loaded.catalogue.append({std::move(fields[1]), kindCodeOf(kind), std::move(fields[2]), std::move(fields[3])});
         }
@@ -245,7 +246,7 @@ LoadResult readCsvFile(QByteArrayView bytes, const QString& fileName)
         result.loaded = std::move(loaded);
         return result;
     } catch (const std::bad_alloc&) {
-        return failure(fileName, QStringLiteral("Not enough memory"), 0);
+        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"), 0);
     }
 }
 

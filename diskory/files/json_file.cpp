@@ -4,6 +4,7 @@
 #include "diskory/files/line_writer.h"
 
 #include <QCborValue>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +48,7 @@ QString placeOf(QByteArrayView bytes, qsizetype offset)
     qsizetype column = 1;
     for (qsizetype i = lineStart; i < offset; ++i)
         column += (static_cast<unsigned char>(before[i]) & 0xC0) != 0x80;
-    return QStringLiteral("line %1, column %2").arg(before.count('\n') + 1).arg(column);
+    return QCoreApplication::translate("diskory::Files", "line %1, column %2").arg(before.count('\n') + 1).arg(column);
 }
 
 // Where a member is: the top-level object, "colors", or a row (counted from 1).
@@ -59,7 +60,7 @@ struct Place {
     {
         if (colours)
             return QStringLiteral("\"colors\": ");
-        return row > 0 ? QStringLiteral("row %1: ").arg(row) : QString();
+        return row > 0 ? QCoreApplication::translate("diskory::Files", "row %1: ").arg(row) : QString();
     }
 };
 
@@ -74,7 +75,7 @@ public:
         if (value.isUndefined() || !m_problem.isEmpty())
             return;
         if (!value.isString())
-            return fail(where, key, "is not a string");
+            return fail(where, key, QCoreApplication::translate("diskory::Files", "is not a string"));
         target = value.toString();
     }
 
@@ -86,14 +87,14 @@ public:
         // A number is kept as a 64-bit integer where it is a whole number in range; toInteger()
         // then gives it whole, never rounded through a double.
         if (!value.isDouble() || !QCborValue::fromJsonValue(value).isInteger())
-            return fail(where, key, "is not a whole number in the 64-bit range");
+            return fail(where, key, QCoreApplication::translate("diskory::Files", "is not a whole number in the 64-bit range"));
         target = value.toInteger();
     }
 
-    void fail(Place where, QLatin1StringView key, const char* reason)
+    void fail(Place where, QLatin1StringView key, const QString& reason)
     {
         if (m_problem.isEmpty())
-            m_problem = where.prefix() + QLatin1Char('"') + key + QStringLiteral("\" ") + QLatin1StringView(reason);
+            m_problem = where.prefix() + QLatin1Char('"') + key + QStringLiteral("\" ") + reason;
     }
 
     void fail(const QString& problem)
@@ -175,7 +176,7 @@ LoadResult readJsonFile(QByteArrayView bytes, const QString& fileName)
         if (parseError.error != QJsonParseError::NoError)
             return failure(fileName, placeOf(bytes, parseError.offset) + QStringLiteral(": ") + parseError.errorString());
         if (!document.isObject())
-            return failure(fileName, QStringLiteral("the file holds no JSON object"));
+            return failure(fileName, QCoreApplication::translate("diskory::Files", "the file holds no JSON object"));
         const QJsonObject top = document.object();
 
         LoadedCatalogue loaded;
@@ -187,16 +188,16 @@ LoadResult readJsonFile(QByteArrayView bytes, const QString& fileName)
         fields.text(top, QLatin1StringView("path"), settings.ScanPath);
         if (const QJsonValue colours = top.value(QLatin1StringView("colors")); !colours.isUndefined()) {
             if (!colours.isObject())
-                fields.fail({}, QLatin1StringView("colors"), "is not an object");
+                fields.fail({}, QLatin1StringView("colors"), QCoreApplication::translate("diskory::Files", "is not an object"));
             const QJsonObject object = colours.toObject();
             for (const ColourKey& key : kColourKeys)
                 fields.integer(object, key.name, settings.Colours.*key.member, Place{0, true});
         }
         const QJsonValue rows = top.value(QLatin1StringView("rows"));
         if (rows.isUndefined())
-            fields.fail(QStringLiteral("\"rows\" is missing"));
+            fields.fail(QCoreApplication::translate("diskory::Files", "\"rows\" is missing"));
         else if (!rows.isArray())
-            fields.fail({}, QLatin1StringView("rows"), "is not an array");
+            fields.fail({}, QLatin1StringView("rows"), QCoreApplication::translate("diskory::Files", "is not an array"));
         if (!fields.problem().isEmpty())
             return failure(fileName, fields.problem());
 
@@ -206,7 +207,7 @@ LoadResult readJsonFile(QByteArrayView bytes, const QString& fileName)
             const QJsonValue value = array.at(k);
             const Place where{k + 1, false};
             if (!value.isObject())
-                return failure(fileName, QStringLiteral("row %1 is not an object").arg(k + 1));
+                return failure(fileName, QCoreApplication::translate("diskory::Files", "row %1 is not an object").arg(k + 1));
             const QJsonObject object = value.toObject();
             std::int64_t kind = kPlainEntry;
             CatalogueEntry& row = loaded.catalogue.append();
@@ -222,7 +223,7 @@ LoadResult readJsonFile(QByteArrayView bytes, const QString& fileName)
         result.loaded = std::move(loaded);
         return result;
     } catch (const std::bad_alloc&) {
-        return failure(fileName, QStringLiteral("Not enough memory"));
+        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
     }
 }
 

@@ -178,6 +178,10 @@ namespace {
     QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as text-file."),
     QT_TRANSLATE_NOOP("diskory::TMainWindow", "DISKORY-File (*.dkx)"),
     QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as diskory-file (intern format)."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "CSV (*.csv)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as csv-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "JSON (*.json)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as json-file."),
 };
 
 } // namespace

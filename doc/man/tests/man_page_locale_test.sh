@@ -11,7 +11,7 @@ name=$(basename "$page" .1)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 case $name in
-    diskory-cli) commands="scan convert cover library find" ;;
+    diskory-cli) commands="scan convert cover diff library find" ;;
     vardel-cli) commands="list count test" ;;
 esac
 # The program itself answers in German here.

@@ -80,7 +80,7 @@ int runDiff(const QStringList& arguments)
         "{\"change\":\"added\"|\"removed\"|\"changed\",\"old\":ROW,\"new\":ROW} with the sides it has,\n"
         "a ROW {\"kind\":N,\"caption\":TEXT,\"size\":TEXT,\"path\":TEXT}.\n"
         "\n"
-        "Exit status, as diff's: 0 the catalogues are the same, 1 they differ, 2 trouble (a file that does\n"
+        "Exit status: 0 the catalogues are the same, 1 they differ, 2 trouble (a file that does\n"
         "not load, a folder that cannot be scanned, a failed write, a wrong command line)."));
     parser.addPositionalArgument(QStringLiteral("OLD"), Messages::tr("The catalogue file or folder of before."));
     parser.addPositionalArgument(QStringLiteral("NEW"), Messages::tr("The catalogue file or folder of now."));

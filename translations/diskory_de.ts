@@ -369,7 +369,7 @@ json: {&quot;added&quot;:N,&quot;removed&quot;:N,&quot;changed&quot;:N,&quot;cha
 {&quot;change&quot;:&quot;added&quot;|&quot;removed&quot;|&quot;changed&quot;,&quot;old&quot;:ROW,&quot;new&quot;:ROW} with the sides it has,
 a ROW {&quot;kind&quot;:N,&quot;caption&quot;:TEXT,&quot;size&quot;:TEXT,&quot;path&quot;:TEXT}.
 
-Exit status, as diff&apos;s: 0 the catalogues are the same, 1 they differ, 2 trouble (a file that does
+Exit status: 0 the catalogues are the same, 1 they differ, 2 trouble (a file that does
 not load, a folder that cannot be scanned, a failed write, a wrong command line).</source>
         <translation>Listet auf, was sich vom Katalog OLD zum Katalog NEW geändert hat. Jeder ist eine Katalogdatei (.dkx,
 CSV oder JSON, am Inhalt unterschieden; &quot;-&quot; liest für einen von beiden die Standardeingabe) oder ein
@@ -388,7 +388,7 @@ json: {&quot;added&quot;:N,&quot;removed&quot;:N,&quot;changed&quot;:N,&quot;cha
 {&quot;change&quot;:&quot;added&quot;|&quot;removed&quot;|&quot;changed&quot;,&quot;old&quot;:ROW,&quot;new&quot;:ROW} mit den Seiten, die sie hat,
 eine ROW {&quot;kind&quot;:N,&quot;caption&quot;:TEXT,&quot;size&quot;:TEXT,&quot;path&quot;:TEXT}.
 
-Rückgabewert wie bei diff: 0 die Kataloge sind gleich, 1 sie unterscheiden sich, 2 Fehler (eine Datei,
+Rückgabewert: 0 die Kataloge sind gleich, 1 sie unterscheiden sich, 2 Fehler (eine Datei,
 die sich nicht laden lässt, ein Ordner, der sich nicht einlesen lässt, ein misslungenes Schreiben, eine
 falsche Befehlszeile).</translation>
     </message>

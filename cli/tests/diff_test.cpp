@@ -145,7 +145,7 @@ TEST_F(Diff, TroubleIsTwo)
     const ProcessRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: diskory-cli diff [options] OLD NEW\n")) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains("Exit status, as diff's: 0 the catalogues are the same, 1 they differ, 2 trouble (a file"));
+    EXPECT_TRUE(help.out.contains("Exit status: 0 the catalogues are the same, 1 they differ, 2 trouble (a file"));
     for (const char* option : {"--depth <N>", "--files", "--format <txt|csv|json>", "-o, --output <FILE>"})
         EXPECT_TRUE(help.out.contains(option)) << option;
 }

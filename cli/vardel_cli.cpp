@@ -1,16 +1,18 @@
 // vardel-cli: list, count and test primes in batch, with the engine the dialog uses.
 
+#include "vardel/engine/factor.h"
 #include "vardel/engine/listing.h"
 #include "vardel/engine/number_field.h"
 #include "vardel/engine/results_file.h"
-#include "vardel/engine/test_number.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,56 +37,109 @@ int usage(const QString& problem)
     return fail(problem.toStdString() + " (see vardel-cli --help)", kBadUsage);
 }
 
-// A number argument read by the dialog's rule, but refusing what the field would read as
-// 4294967295; the message when it is refused.
-std::optional<std::uint32_t> readNumber(const QString& text, std::string& refusal)
+constexpr std::uint64_t kLargestListed = 4294967295u;
+
+std::string tooLarge(const std::string& text, std::uint64_t largest)
+{
+    return "\"" + text + "\" is too large: the largest number is " + std::to_string(largest) + ".";
+}
+
+// A number argument read by the dialog's rule, the whole text counting, up to largest; the message
+// when it is refused.
+std::optional<std::uint64_t> readNumber(const QString& text, std::string& refusal,
+                                        std::uint64_t largest = UINT64_MAX)
 {
     const std::string bytes = text.toStdString();
     const vardel::NumberArgument number = vardel::readNumberArgument(bytes);
     switch (number.kind) {
-    case vardel::NumberArgument::Kind::Number: return number.value;
-    case vardel::NumberArgument::Kind::NotANumber: refusal = "Please enter a positive integer."; break;
-    case vardel::NumberArgument::Kind::TooLarge:
-        refusal = "\"" + bytes + "\" is too large: the largest number is 4294967295.";
+    case vardel::NumberArgument::Kind::Number:
+        if (number.value <= largest)
+            return number.value;
+        refusal = tooLarge(bytes, largest);
         break;
+    case vardel::NumberArgument::Kind::NotANumber: refusal = "Please enter a positive integer."; break;
+    case vardel::NumberArgument::Kind::TooLarge: refusal = tooLarge(bytes, UINT64_MAX); break;
     }
     return std::nullopt;
 }
 
+// One number of factor: its line ("N: p p ...") on standard output, or its message on standard
+// error. Returns false for a bad number.
+bool factorOne(const std::string& text)
+{
+    const vardel::NumberArgument number = vardel::readNumberArgument(text);
+    if (number.kind != vardel::NumberArgument::Kind::Number) {
+        std::fflush(stdout); // the lines before it come first on a shared terminal
+        if (number.kind == vardel::NumberArgument::Kind::TooLarge)
+            std::fprintf(stderr, "vardel-cli: %s\n", tooLarge(text, UINT64_MAX).c_str());
+        else
+            std::fprintf(stderr, "vardel-cli: \"%s\" is not a whole number from 0 to 18446744073709551615.\n",
+                         text.c_str());
+        return false;
+    }
+    std::string line = std::to_string(number.value) + ':';
+    for (const std::uint64_t p : vardel::primeFactors(number.value)) {
+        line += ' ';
+        line += std::to_string(p);
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return true;
+}
+
+// factor with no numbers: the whitespace-separated words of standard input, each answered as it is
+// read. Returns false when any was bad.
+bool factorStandardInput()
+{
+    bool good = true;
+    std::string word;
+    for (int c = std::getchar();; c = std::getchar()) {
+        if (c == EOF || std::isspace(c) != 0) {
+            if (!word.empty())
+                good = factorOne(word) && good;
+            word.clear();
+            if (c == EOF)
+                return good;
+        } else {
+            word += static_cast<char>(c);
+        }
+    }
+}
+
 // A number argument such as "-5" must reach the number reader, which refuses it with the dialog's
-// message, rather than the option parser, which would call it an unknown option "-5". Such
-// arguments are moved behind "--", where every argument is positional, in their own order.
+// message, rather than the option parser, which would call it an unknown option "-5". When there is
+// one, the options go first and every other argument behind "--", where all are positional, each
+// in its own order (factor answers its numbers in the order given).
 QStringList numbersAreNotOptions(const QStringList& arguments)
 {
-    QStringList front;
-    QStringList numbers;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    QStringList options;
+    QStringList positional;
+    bool negativeNumber = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (i == 0 || argument == QLatin1String("--")) {
-            front += i == 0 ? QStringList{argument} : arguments.mid(i);
-            if (i != 0)
-                break;
-            continue;
+        if (argument == QLatin1String("--")) {
+            positional += arguments.mid(i + 1);
+            break;
         }
         if (argument == QLatin1String("-o") || argument == QLatin1String("--output") ||
             argument == QLatin1String("--threads")) {
-            front << argument;
+            options << argument;
             if (i + 1 < arguments.size())
-                front << arguments[++i];
+                options << arguments[++i];
             continue;
         }
         const bool optionLike = argument.size() >= 2 && argument[0] == u'-' &&
                                 (argument[1].isLetter() || argument[1] == u'-');
-        if (argument.startsWith(u'-') && !optionLike)
-            numbers << argument;
-        else
-            front << argument;
+        if (optionLike) {
+            options << argument;
+        } else {
+            negativeNumber = negativeNumber || argument.startsWith(u'-');
+            positional << argument;
+        }
     }
-    if (numbers.isEmpty())
-        return front;
-    if (!front.contains(QLatin1String("--")))
-        front << QStringLiteral("--");
-    return front + numbers;
+    if (!negativeNumber)
+        return arguments;
+    return QStringList{arguments[0]} + options + QStringList{QStringLiteral("--")} + positional;
 }
 
 } // namespace
@@ -97,14 +152,18 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "List, count and test prime numbers.\n\n"
-        "  list N    the results file of every prime below N (standard output, or -o FILE)\n"
-        "  count N   the number of primes below N\n"
-        "  test X    TRUE when X is prime, otherwise its smallest divisor\n\n"
-        "N and X are whole numbers from 2 to 4294967295; blanks around them, a leading + and leading\n"
-        "zeros are allowed.\n\n"
+        "List, count, test and factor numbers.\n\n"
+        "  list N       the results file of every prime below N (standard output, or -o FILE)\n"
+        "  count N      the number of primes below N\n"
+        "  test X       TRUE when X is prime, otherwise FALSE and its smallest prime divisor\n"
+        "  factor X...  a line \"X: p q ...\" with the prime factors of each X, ascending, repeats\n"
+        "               included; the numbers of standard input when none are given\n\n"
+        "N is a whole number from 2 to 4294967295, X from 2 (factor: 0) to 18446744073709551615;\n"
+        "blanks around them, a leading + and leading zeros are allowed. test and factor answer any\n"
+        "64-bit number within a millisecond.\n\n"
         "Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was\n"
-        "wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input."));
+        "wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input.\n"
+        "factor answers every good number and exits with 1 when any was bad."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -118,8 +177,8 @@ int main(int argc, char** argv)
     parser.addOption(output);
     parser.addOption(threads);
     parser.addOption(status);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count or test"));
-    parser.addPositionalArgument(QStringLiteral("number"), QStringLiteral("N or X"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count, test or factor"));
+    parser.addPositionalArgument(QStringLiteral("number"), QStringLiteral("N or X (factor: any number of X)"));
     if (!parser.parse(numbersAreNotOptions(QCoreApplication::arguments())))
         return usage(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -139,9 +198,10 @@ int main(int argc, char** argv)
     const QString command = positional[0];
     const bool list = command == QLatin1String("list");
     const bool test = command == QLatin1String("test");
-    if (!list && !test && command != QLatin1String("count"))
-        return usage(QStringLiteral("the command must be list, count or test"));
-    if (positional.size() != 2)
+    const bool factor = command == QLatin1String("factor");
+    if (!list && !test && !factor && command != QLatin1String("count"))
+        return usage(QStringLiteral("the command must be list, count, test or factor"));
+    if (!factor && positional.size() != 2)
         return usage(QStringLiteral("the command takes exactly one number"));
     if (parser.isSet(output) && !list)
         return usage(QStringLiteral("-o applies to list only"));
@@ -152,27 +212,38 @@ int main(int argc, char** argv)
     std::string refusal;
     unsigned threadCount = 0;
     if (parser.isSet(threads)) {
-        const std::optional<std::uint32_t> k = readNumber(parser.value(threads), refusal);
+        const std::optional<std::uint64_t> k = readNumber(parser.value(threads), refusal);
         if (!k || *k < 1 || *k > 1024)
             return fail("--threads takes a whole number from 1 to 1024.", failed);
-        threadCount = *k;
+        threadCount = static_cast<unsigned>(*k);
     }
 
-    const std::optional<std::uint32_t> number = readNumber(positional[1], refusal);
+    if (factor) {
+        bool good = true;
+        for (qsizetype i = 1; i < positional.size(); ++i)
+            good = factorOne(positional[i].toStdString()) && good;
+        if (positional.size() == 1)
+            good = factorStandardInput();
+        return std::fflush(stdout) == 0 && good ? 0 : kFailed;
+    }
+
+    const std::optional<std::uint64_t> number =
+        readNumber(positional[1], refusal, test ? UINT64_MAX : kLargestListed);
     if (!number)
         return fail(refusal, failed);
     if (*number < 2)
         return fail("Please input an integer > 1", failed);
 
     if (test) {
-        std::printf("%s\n", vardel::TestNumber(*number).c_str());
-        const bool prime = vardel::smallestPrimeDivisor(*number) == *number;
+        std::printf("%s\n", vardel::testNumberText(*number).c_str());
+        const bool prime = vardel::isPrime(*number);
         return parser.isSet(status) && !prime ? kFailed : 0;
     }
+    const auto bound = static_cast<std::uint32_t>(*number);
 
     vardel::ListingOptions options;
     options.threads = threadCount;
-    const vardel::ListingResult result = vardel::listPrimes(*number, {}, options);
+    const vardel::ListingResult result = vardel::listPrimes(bound, {}, options);
     if (result.status != vardel::ListingStatus::Completed)
         return fail(result.message, kFailed);
     if (!list) {
@@ -185,8 +256,8 @@ int main(int argc, char** argv)
     const std::string target = parser.isSet(output) ? parser.value(output).toStdString() : kStandardStream;
     const std::optional<vardel::SaveError> error =
         target != kStandardStream
-            ? vardel::saveResultsFile(target, *result.primes, *number, now, threadCount)
-            : vardel::writeResults(1, "standard output", *result.primes, *number, now, threadCount);
+            ? vardel::saveResultsFile(target, *result.primes, bound, now, threadCount)
+            : vardel::writeResults(1, "standard output", *result.primes, bound, now, threadCount);
     if (!error)
         return 0;
     // The dialog's "Failed to open FILE" leaves the reason out; a shell user gets it.

@@ -1,19 +1,28 @@
 // vardel-cli, run as a user runs it.
 
 #include "process_run.h"
+#include "vardel/engine/factor.h"
 #include "qt_printers.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
 ProcessRun vardelCli(const QStringList& arguments)
 {
     return runProcess(QStringLiteral(VARDEL_CLI), arguments);
+}
+
+ProcessSetup withInput(const QByteArray& input)
+{
+    return ProcessSetup{input, {}, {}, {}, {}};
 }
 
 TEST(VardelCli, PrintsOneLinePerCommand)
@@ -31,6 +40,12 @@ TEST(VardelCli, PrintsOneLinePerCommand)
         {{"test", "4294967291"}, "TRUE\n"},
         {{"test", "4294967295"}, "FALSE - Divisible by 3\n"},
         {{"test", "4293001441"}, "FALSE - Divisible by 65521\n"},
+        {{"test", "4294967296"}, "FALSE - Divisible by 2\n"},
+        {{"test", "18446744073709551557"}, "TRUE\n"},
+        {{"test", "18446744073709551615"}, "FALSE - Divisible by 3\n"},
+        {{"test", "18446743979220271189"}, "FALSE - Divisible by 4294967279\n"},
+        {{"test", "3825123056546413051"}, "FALSE - Divisible by 149491\n"},
+        {{"factor", "8", "1", "0", "+007", "18446744073709551615"}, "8: 2 2 2\n1:\n0:\n7: 7\n18446744073709551615: 3 5 17 257 641 65537 6700417\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -58,7 +73,8 @@ TEST(VardelCli, RefusesBadNumbersWithTheDialogsMessages)
         {{"test", "1"}, "vardel-cli: Please input an integer > 1\n"},
         // The dialog's field reads these as 4294967295; the command line refuses them.
         {{"count", "99999999999"}, "vardel-cli: \"99999999999\" is too large: the largest number is 4294967295.\n"},
-        {{"test", "4294967297"}, "vardel-cli: \"4294967297\" is too large: the largest number is 4294967295.\n"},
+        {{"test", "18446744073709551616"},
+         "vardel-cli: \"18446744073709551616\" is too large: the largest number is 18446744073709551615.\n"},
         {{"--threads", "0", "count", "10"}, "vardel-cli: --threads takes a whole number from 1 to 1024.\n"},
     };
     for (const auto& c : cases) {
@@ -73,6 +89,67 @@ TEST(VardelCli, RefusesBadNumbersWithTheDialogsMessages)
         const ProcessRun run = vardelCli(usage);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.err.contains("--help"));
+    }
+}
+
+TEST(VardelCli, FactorAnswersEveryGoodNumberAndNamesEachBadOne)
+{
+    const ProcessRun run = vardelCli({"factor", "12", "abc", "-3", "18446744073709551616", "97"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, QByteArray("12: 2 2 3\n97: 97\n"));
+    EXPECT_EQ(run.err, QByteArray("vardel-cli: \"abc\" is not a whole number from 0 to 18446744073709551615.\n"
+                                  "vardel-cli: \"-3\" is not a whole number from 0 to 18446744073709551615.\n"
+                                  "vardel-cli: \"18446744073709551616\" is too large: the largest number is "
+                                  "18446744073709551615.\n"));
+
+    const ProcessRun input = runProcess(QStringLiteral(VARDEL_CLI), {"factor"}, withInput(" 12\t14\n\n 15 x7 "));
+    EXPECT_EQ(input.status, 1);
+    EXPECT_EQ(input.out, QByteArray("12: 2 2 3\n14: 2 7\n15: 3 5\n"));
+    EXPECT_EQ(input.err, QByteArray("vardel-cli: \"x7\" is not a whole number from 0 to 18446744073709551615.\n"));
+
+    const ProcessRun none = runProcess(QStringLiteral(VARDEL_CLI), {"factor"}, withInput("\n"));
+    EXPECT_EQ(none.status, 0);
+    EXPECT_TRUE(none.out.isEmpty());
+}
+
+// The first prime at or after x, for x below 4294967291.
+std::uint64_t primeFrom(std::uint64_t x)
+{
+    while (!vardel::isPrime(x))
+        ++x;
+    return x;
+}
+
+// Random numbers of every width, and products of two primes of similar size, against coreutils.
+TEST(VardelCli, FactorAndTestAgreeWithCoreutilsFactor)
+{
+    const QString reference = QStandardPaths::findExecutable(QStringLiteral("factor"));
+    ASSERT_FALSE(reference.isEmpty()) << "coreutils factor is needed";
+    std::mt19937_64 random(2024);
+    QByteArray numbers;
+    for (int i = 0; i < 4000; ++i) {
+        const int bits = 16 + i % 17; // factors of 16 to 32 bits
+        const std::uint64_t n = i < 3000 ? random() >> (i % 40)
+                                         : primeFrom(random() >> (64 - bits)) * primeFrom(random() >> (64 - bits));
+        numbers += QByteArray::number(static_cast<qulonglong>(n)) + (i % 7 == 0 ? "\n" : " ");
+    }
+    const ProcessRun ours = runProcess(QStringLiteral(VARDEL_CLI), {"factor"}, withInput(numbers));
+    const ProcessRun theirs = runProcess(reference, {}, withInput(numbers));
+    ASSERT_EQ(theirs.status, 0);
+    EXPECT_EQ(ours.status, 0) << ours.err.constData();
+    ASSERT_EQ(ours.out.count('\n'), 4000);
+    EXPECT_EQ(ours.out, theirs.out);
+
+    // test names the first factor that factor prints, or TRUE when that is the number itself.
+    const QList<QByteArray> lines = theirs.out.split('\n');
+    for (qsizetype i = 0; i < lines.size(); i += 37) {
+        const QList<QByteArray> words = lines[i].split(' ');
+        if (words.size() < 2)
+            continue; // 0 and 1, or the end
+        const QByteArray x = words[0].chopped(1);
+        SCOPED_TRACE(x.toStdString());
+        const ProcessRun answer = vardelCli({"test", QString::fromLatin1(x)});
+        EXPECT_EQ(answer.out, words.size() == 2 ? QByteArray("TRUE\n") : "FALSE - Divisible by " + words[1] + '\n');
     }
 }
 

@@ -10,12 +10,15 @@ FUZZ_TIME  ?= 20
 # Warnings are errors only when asked for (`make test WERROR=ON`, as .ci/run does).
 WERROR     ?= OFF
 
-# Everything the build, the tests, the benchmarks, the fuzzers and the screenshots need.
+# Everything the build, the tests, the benchmarks, the fuzzers and the screenshots need; the last two
+# lines are for the tests of the completions, the manual pages and the installed tree.
 PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libicu-dev \
+            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libicu-dev libsqlite3-dev \
             fonts-liberation2 fonts-dejavu-core \
             clang libclang-rt-14-dev \
-            xvfb xauth imagemagick xdotool poppler-utils xdg-utils
+            xvfb xauth imagemagick xdotool poppler-utils xdg-utils \
+            bash-completion zsh desktop-file-utils appstream shared-mime-info libfile-mimeinfo-perl \
+            man-db groff-base
 
 # Only `make bench` needs these: a reference sieve to compare with, the disk-usage baselines the
 # folder scanner is measured against, and GNU time for peak memory.
@@ -82,7 +85,9 @@ test-sanitize: deps $(SANITIZE)/build.ninja
 	cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(abspath $(SANITIZE))/test-runtime \
 	  $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-run: build
+# The run targets build only the programs they start, not the tests and benchmarks.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target diskory diskory-cli
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/bin/diskory; \
 	else \
@@ -92,7 +97,8 @@ run: build
 	  echo "The catalogue page is $(abspath $(BUILD))/usr-share-doc.htm"; \
 	fi
 
-run-vardel: build
+run-vardel: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vardel vardel-cli
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/bin/vardel; \
 	else \

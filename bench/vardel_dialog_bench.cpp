@@ -6,6 +6,7 @@
 #include "vardel/ui/listing_runner.h"
 #include "vardel/ui/prompter.h"
 #include "vardel/ui/results_list.h"
+#include "vardel/ui/results_save.h"
 #include "vardel/ui/vardeldlg.h"
 
 #include <benchmark/benchmark.h>
@@ -131,7 +132,11 @@ void BM_DialogSaveAll(benchmark::State& state)
     double lateMax = 0;
     for (auto _ : state) {
         const LateTimer late;
+        QEventLoop loop;
+        QObject::connect(&dialog->saver(), &vardel::ResultsSaver::finished, &loop, &QEventLoop::quit);
         dialog->findChild<QPushButton*>(QStringLiteral("save"))->click();
+        if (dialog->saver().busy())
+            loop.exec();
         lateMax = std::max(lateMax, late.lateMax());
     }
     state.counters["ui_timer_late_max_ms"] = lateMax;

@@ -1,6 +1,8 @@
-// diskory-cli: scan, convert and cover in batch, with the very functions the window calls.
+// diskory-cli: scan, convert, cover, the library and find in batch, with the very functions the
+// window calls.
 
 #include "diskory_commands.h"
+#include "diskory_library.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+using diskory::cli::leadingLibraryArguments;
+using diskory::cli::withLibraryOptionAfterCommand;
 
 namespace {
 
@@ -29,6 +34,10 @@ constexpr Subcommand kSubcommands[] = {
      "                        [--format dkx|html|txt] [--threads K] [-o FILE]"},
     {"convert", diskory::cli::runConvert, false, "convert FILE.dkx --format dkx|html|txt [-o FILE]"},
     {"cover", diskory::cli::runCover, true, "cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf"},
+    {"library", diskory::cli::runLibrary, false, "library add FILE.dkx... | list | remove ID..."},
+    {"find", diskory::cli::runFind, false,
+     "find TEXT... [--in CDNAME]... [--headlines | --entries] [--limit N]\n"
+     "                        [--format txt|csv|json]"},
 };
 
 const Subcommand* subcommandNamed(const char* name)
@@ -48,7 +57,9 @@ void printUsage()
     }
     std::fputs("Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
                "a file named \"-\" is given as \"./-\".\n"
-               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n",
+               "Every subcommand takes --library PATH, before or after its name.\n"
+               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n"
+               "find follows the Unix model instead: 0 found, 1 none found, 2 trouble.\n",
                stdout);
 }
 
@@ -61,7 +72,8 @@ int usageError(const QString& problem)
 
 int main(int argc, char** argv)
 {
-    const char* command = argc > 1 ? argv[1] : "";
+    const int commandIndex = 1 + leadingLibraryArguments(argc, argv);
+    const char* command = argc > commandIndex ? argv[commandIndex] : "";
     const Subcommand* subcommand = subcommandNamed(command);
     const bool needsGui = subcommand != nullptr && subcommand->needsGui;
     if (needsGui && std::getenv("QT_QPA_PLATFORM") == nullptr)
@@ -80,7 +92,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromUtf8(diskory::cli::kVersionLine).section(u' ', 1));
 
     if (subcommand != nullptr)
-        return subcommand->run(QCoreApplication::arguments());
+        return subcommand->run(withLibraryOptionAfterCommand(QCoreApplication::arguments()));
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         printUsage();
         return 0;

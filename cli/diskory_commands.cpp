@@ -25,6 +25,7 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
 {
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addOption(libraryOption());
     QStringList own = arguments;
     if (own.size() > 1)
         own.removeAt(1);
@@ -69,7 +70,7 @@ std::optional<QString> writeOutput(const QString& fileName, const std::function<
         return saveAtomically(fileName, write);
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly) || !write(out) || !out.flush())
-        return outputError(fileName, out.errorString());
+        return outputError(fileName, writeFailureReason(out));
     return std::nullopt;
 }
 

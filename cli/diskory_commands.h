@@ -26,6 +26,8 @@ namespace diskory::cli {
 int runScan(const QStringList& arguments);
 int runConvert(const QStringList& arguments);
 int runCover(const QStringList& arguments);
+int runLibrary(const QStringList& arguments);
+int runFind(const QStringList& arguments);
 
 inline constexpr int kFailed = 1;
 inline constexpr int kBadUsage = 2;
@@ -38,6 +40,9 @@ inline constexpr QLatin1StringView kStandardStream{"-"};
 
 // Writes "diskory-cli: message" to stderr as one line and returns status.
 int fail(const QString& message, int status = kFailed);
+
+// "--library PATH", which every subcommand accepts.
+[[nodiscard]] QCommandLineOption libraryOption();
 
 // "-o FILE" / "--output FILE".
 [[nodiscard]] QCommandLineOption outputOption(const QString& description, const QString& valueName);

@@ -2,9 +2,11 @@
 // as a catalogue file, an HTML page or a text listing, through the same functions as the window.
 
 #include "diskory_commands.h"
+#include "diskory_library.h"
 
 #include "diskory/core/scanner.h"
 #include "diskory/core/settings.h"
+#include "diskory/files/atomic_save.h"
 #include "diskory/files/formats.h"
 
 #include <QCommandLineParser>
@@ -96,8 +98,9 @@ int runScan(const QStringList& arguments)
     const QCommandLineOption output =
         outputOption(QStringLiteral("The file to write; standard output without it or with \"-\"."),
                      QStringLiteral("FILE"));
-    for (const QCommandLineOption* option :
-         {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption, &threadsOption, &output})
+    const QCommandLineOption addToLibrary = addToLibraryOption();
+    for (const QCommandLineOption* option : {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption,
+                                             &threadsOption, &output, &addToLibrary})
         parser.addOption(*option);
     if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("scan [options] DIR")))
         return *status;
@@ -160,6 +163,9 @@ int runScan(const QStringList& arguments)
     if (const std::optional<QString> error = writeOutput(
             target, [&](QIODevice& device) { return writeInFormat(*format, device, result.Rows, settings); }))
         return fail(*error);
+    if (parser.isSet(addToLibrary))
+        return addScanToLibrary(parser, std::move(result.Rows), settings,
+                                target == kStandardStream ? QString() : target, folder);
     return 0;
 }
 

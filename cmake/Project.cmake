@@ -2,6 +2,14 @@
 
 # A private runtime folder for test runs, so Qt neither warns nor touches the user's.
 set(PROJECT_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+# Settings, data and cache of test runs stay in the build tree too: a file dialog's remembered folder
+# or a library made by a test never reaches the user's own.
+set(PROJECT_TEST_HOME_DIRS
+    "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
+    "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
+    "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/config ${CMAKE_BINARY_DIR}/test-home/data
+     ${CMAKE_BINARY_DIR}/test-home/cache)
 file(MAKE_DIRECTORY ${PROJECT_TEST_RUNTIME_DIR})
 file(CHMOD ${PROJECT_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
@@ -20,7 +28,7 @@ function(project_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR};QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR};QT_QPA_PLATFORM=offscreen;${PROJECT_TEST_HOME_DIRS}"
                TIMEOUT 300)
 endfunction()
 

@@ -63,6 +63,12 @@ protected:
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
+    // The expected text with %D standing for the test's folder, which messages name in full.
+    [[nodiscard]] QByteArray inFolder(const char* text) const
+    {
+        return QByteArray(text).replace("%D", QFile::encodeName(m_dir.path()));
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -120,10 +126,10 @@ TEST_F(Conventions, ExitStatusesAndMessages)
         {d, {"cover", "in.dkx", "--columns", "9", "-o", "out.pdf"}, 1,
          "diskory-cli: --columns must be a whole number from 1 to 8, not \"9\""},
         {d, {"convert", "in.dkx", "--format", "html", "-o", "none/out.htm"}, 1,
-         "diskory-cli: Cannot save none/out.htm: No such file or directory"},
+         "diskory-cli: Cannot save none/out.htm: Cannot create a file in the folder %D/none: No such file or directory"},
         {d, {"scan", "tree", "-o", "tree"}, 1, "diskory-cli: Cannot save tree: Is a directory"},
         {d, {"cover", "in.dkx", "-o", "none/out.pdf"}, 1,
-         "diskory-cli: Cannot save none/out.pdf: No such file or directory"},
+         "diskory-cli: Cannot save none/out.pdf: Cannot create a file in the folder %D/none: No such file or directory"},
         {v, {"count", "abc"}, 1, "vardel-cli: Please enter a positive integer."},
         {v, {"count", "-"}, 1, "vardel-cli: Please enter a positive integer."},
         {v, {"test", "1"}, 1, "vardel-cli: Please input an integer > 1"},
@@ -146,7 +152,7 @@ TEST_F(Conventions, ExitStatusesAndMessages)
         SCOPED_TRACE((QFileInfo(c.program).fileName() + ' ' + c.arguments.join(' ')).toStdString());
         const ProcessRun result = run(c.program, c.arguments, c.input);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.err, QByteArray(c.err) + '\n');
+        EXPECT_EQ(result.err, inFolder(c.err) + '\n');
         expectOneLine(result.err);
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     }
@@ -296,9 +302,9 @@ TEST_F(Conventions, AFailedWriteSaysWhy)
         const char* err;
     } cases[] = {
         {kDiskoryCli, {"convert", "in.dkx", "--format", "txt", "-o", "locked/out.txt"},
-         "diskory-cli: Cannot save locked/out.txt: Permission denied\n"},
+         "diskory-cli: Cannot save locked/out.txt: Cannot create a file in the folder %D/locked: Permission denied\n"},
         {kDiskoryCli, {"cover", "in.dkx", "-o", "locked/out.pdf"},
-         "diskory-cli: Cannot save locked/out.pdf: Permission denied\n"},
+         "diskory-cli: Cannot save locked/out.pdf: Cannot create a file in the folder %D/locked: Permission denied\n"},
         {kVardelCli, {"list", "10", "-o", "locked/p.txt"}, "vardel-cli: Failed to open locked/p.txt: Permission denied\n"},
     };
     for (const auto& c : cases) {
@@ -308,7 +314,7 @@ TEST_F(Conventions, AFailedWriteSaysWhy)
             c.program, c.arguments,
             ProcessSetup{{}, m_dir.path(), {}, asOrdinaryUser, {QStringLiteral("XDG_RUNTIME_DIR")}});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, QByteArray(c.err));
+        EXPECT_EQ(result.err, inFolder(c.err));
     }
     EXPECT_TRUE(QDir(path("locked")).isEmpty());
 

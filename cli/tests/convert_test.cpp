@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <sys/stat.h>
+
 namespace diskory {
 namespace {
 
@@ -86,6 +90,22 @@ TEST_F(Convert, EachFormatToAFileAndToStandardOutput)
     EXPECT_TRUE(text.out.startsWith(QByteArray(80, '+') + "\r\nMyCD\r\n")) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains("\r\nSize            : 3KB\r\n"));
     EXPECT_TRUE(text.out.contains("\r\n   a.txt          [10Byte]   /Docs/a.txt\r\n")) << text.out.toStdString();
+}
+
+TEST_F(Convert, ReadsAPipeToItsEnd)
+{
+    // The window refuses what is not a regular file; the command line reads a pipe as cat does.
+    const QString pipe = path("pipe.dkx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&] {
+        QFile end(pipe);
+        if (end.open(QIODevice::WriteOnly))
+            end.write(kInput);
+    });
+    const ProcessRun run = cli({QStringLiteral("convert"), pipe, QStringLiteral("--format"), QStringLiteral("dkx")});
+    writer.join();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("\r\nDocs & more\r\n3KB\r\n/Docs\r\n")) << run.out.toStdString();
 }
 
 TEST_F(Convert, RefusedConversionWritesNothing)

@@ -1,12 +1,14 @@
 // diskory-cli cover: the PDF's texts, fonts and outline sizes, and the command's errors.
 #include "diskory/files/catalogue_file.h"
 
+#include "file_size_limit.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,9 +26,11 @@ struct ProcessResult {
     QString err;
 };
 
-ProcessResult run(const QString& program, const QStringList& arguments)
+ProcessResult run(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ProcessResult result;
     if (!process.waitForFinished(120000)) {
@@ -89,14 +93,64 @@ TEST_F(CoverCli, WritesTheCoverTextsWithEmbeddedFonts)
     const ProcessResult fonts = run("pdffonts", {path("cd.pdf")});
     ASSERT_EQ(fonts.exitCode, 0);
     const QStringList lines = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
-    // How many distinct fonts there are depends on what fontconfig serves for the faces asked for
-    // (with only the Liberation fonts, "Times" and "Times New Roman" are one font); each must be in.
+    // "Times" and "Times New Roman" are both drawn in Liberation Serif; every font must be in.
     ASSERT_FALSE(lines.isEmpty()) << fonts.out.toStdString();
     for (const QString& line : lines) {
         const QStringList fields = line.simplified().split(' ');
         ASSERT_GE(fields.size(), 5);
         EXPECT_EQ(fields[fields.size() - 5], "yes") << "embedded: " << line.toStdString();
     }
+}
+
+// The font names pdffonts lists, without the subset prefix ("ABCDEF+").
+QStringList embeddedFonts(const QString& pdf)
+{
+    const ProcessResult fonts = run("pdffonts", {pdf});
+    EXPECT_EQ(fonts.exitCode, 0);
+    QStringList names;
+    for (const QString& line : fonts.out.split('\n', Qt::SkipEmptyParts).mid(2)) {
+        QString name = line.section(' ', 0, 0);
+        names << name.mid(name.indexOf('+') + 1);
+    }
+    names.sort();
+    return names;
+}
+
+TEST_F(CoverCli, PrintFontsAreTheLiberationFacesWhateverFontconfigPrefers)
+{
+    if (!haveTool("pdffonts"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    // A machine whose fonts configuration prefers other faces for Arial, Times and Times New Roman,
+    // as installing another font package can make it.
+    {
+        QFile config(path("fonts.conf"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                     "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n");
+        for (const char* face : {"Arial", "Times", "Times New Roman"}) {
+            config.write(QStringLiteral("  <match target=\"pattern\"><test qual=\"any\" name=\"family\"><string>%1"
+                                        "</string></test><edit name=\"family\" mode=\"prepend\" binding=\"strong\">"
+                                        "<string>DejaVu Serif</string></edit></match>\n")
+                             .arg(QLatin1String(face))
+                             .toUtf8());
+        }
+        config.write("</fontconfig>\n");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FONTCONFIG_FILE", path("fonts.conf"));
+    if (haveTool("fc-match")) {
+        const ProcessResult match = run("fc-match", {"Times New Roman"}, environment);
+        EXPECT_TRUE(match.out.contains("DejaVu")) << "the configuration takes effect: " << match.out.toStdString();
+    }
+
+    ASSERT_EQ(cover({path("cd.dkx"), "-o", path("plain.pdf")}).exitCode, 0);
+    const ProcessResult r =
+        run(QStringLiteral(DISKORY_CLI), {"cover", path("cd.dkx"), "-o", path("other.pdf")}, environment);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The headline is "Header 3" (Arial bold italic); the rows and the cover's own texts are serif.
+    const QStringList expected{"LiberationSans-BoldItalic", "LiberationSerif"};
+    EXPECT_EQ(embeddedFonts(path("plain.pdf")), expected);
+    EXPECT_EQ(embeddedFonts(path("other.pdf")), expected);
 }
 
 TEST_F(CoverCli, CdNameOptionReplacesTheStoredName)
@@ -190,6 +244,28 @@ TEST_F(CoverCli, RefusesBadArgumentsAndNamesTheFile)
         EXPECT_TRUE(r.err.contains(c.message, Qt::CaseInsensitive)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << "nothing is written on a failure";
     }
+}
+
+TEST_F(CoverCli, AFullDiskIsReportedInTheSystemsWords)
+{
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        const ProcessResult full = cover({path("cd.dkx"), "-o", "/dev/full"});
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err, QStringLiteral("diskory-cli: Cannot save /dev/full: No space left on device\n"));
+    }
+    // The disk fills during the last write, which the system takes in part without a reason.
+    const QString out = path("out.pdf");
+    ASSERT_EQ(cover({path("cd.dkx"), "-o", out}).exitCode, 0);
+    const qint64 size = QFileInfo(out).size();
+    ASSERT_TRUE(QFile::remove(out));
+    ProcessResult cut;
+    {
+        const testsupport::FileSizeLimit limit(static_cast<rlim_t>(size - 10));  // the command inherits it
+        cut = cover({path("cd.dkx"), "-o", out});
+    }
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(cut.err, QStringLiteral("diskory-cli: Cannot save %1: File too large\n").arg(out));
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QTextBoundaryFinder>
 
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -351,16 +353,45 @@ int PathOrder(const CatalogueEntry& a, const CatalogueEntry& b)
 
 std::int64_t sizeOrderNumber(QStringView text)
 {
-    QString digits;
+    // The rules look at the last four characters at most. starts[k] is where the (k + 1)-th
+    // character from the end begins; characters are grapheme clusters, so an emoji, a flag or a
+    // letter with its accents is one character, as a reader counts them.
+    std::array<qsizetype, 4> starts{};
+    int characters = 0;  // how many of starts are known, at most 4
     const qsizetype length = text.size();
     if (length == 0)
         return 0;
-    if (text.back() == QLatin1Char('e')) {
-        digits = (length > 3 ? text.first(length - 4) : text).toString();
-    } else if (length >= 2 && text[length - 2] == QLatin1Char('K')) {
-        digits = text.first(length - 2).toString() + QLatin1String("000");
+    // Below U+0300 and from U+0020 on every code unit is a character of its own; the unit before
+    // the last four must be one too, or it could join the first of them.
+    const qsizetype tail = std::min<qsizetype>(length, starts.size() + 1);
+    const bool simple = std::all_of(text.end() - tail, text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x300;
+    });
+    if (simple) {
+        characters = static_cast<int>(std::min<qsizetype>(length, starts.size()));
+        for (int k = 0; k < characters; ++k)
+            starts[static_cast<std::size_t>(k)] = length - 1 - k;
     } else {
-        digits = (length >= 2 ? text.first(length - 2) : text).toString() + QLatin1String("000000");
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), length);
+        finder.toEnd();
+        for (qsizetype at = finder.toPreviousBoundary(); at >= 0 && characters < int(starts.size());
+             at = finder.toPreviousBoundary())
+            starts[static_cast<std::size_t>(characters++)] = at;
+    }
+    const auto characterIs = [&](int k, char16_t c) {  // the (k + 1)-th character from the end
+        const qsizetype end = k == 0 ? length : starts[static_cast<std::size_t>(k - 1)];
+        const qsizetype start = starts[static_cast<std::size_t>(k)];
+        return end - start == 1 && text[start] == c;
+    };
+
+    QString digits;
+    if (characterIs(0, u'e')) {
+        // "Byte": the last four characters go; a text of three characters or fewer stays.
+        digits = (characters == 4 ? text.first(starts[3]) : text).toString();
+    } else if (characters >= 2 && characterIs(1, u'K')) {
+        digits = text.first(starts[1]).toString() + QLatin1String("000");
+    } else {
+        digits = (characters >= 2 ? text.first(starts[1]) : text).toString() + QLatin1String("000000");
     }
 
     qsizetype i = 0;

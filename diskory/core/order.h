@@ -32,8 +32,10 @@ namespace diskory {
 
 // The number SizeOrder reads from a size text: "...Byte" loses its unit, "...KB" counts a
 // thousand, anything else loses two characters and counts a million ("12" reads 0, "5" reads
-// 5000000, "" reads 0). Leading blanks are skipped, the digits before the first other character
-// count, and the value saturates at the 64-bit limits.
+// 5000000, "" reads 0). The units are found by characters as a reader counts them (grapheme
+// clusters), not UTF-16 units, so "12K" followed by an emoji reads 12000. Leading blanks are
+// skipped, the digits before the first other character count, and the value saturates at the
+// 64-bit limits.
 [[nodiscard]] std::int64_t sizeOrderNumber(QStringView sizeText);
 
 // Stable sort of rows by one of the orders, with the collation keys computed once per row.

@@ -45,7 +45,7 @@ std::vector<CatalogueEntry> buildRows(DirNode& start, std::size_t listedFolders,
     if (start.listing)
         for (const RowRecord& record : start.listing->rows)
             if (record.folder != nullptr)
-                totalSize += folderSize(record);
+                totalSize = saturatingAdd(totalSize, folderSize(record));
 
     std::vector<Block> blocks;
     blocks.reserve(listedFolders);

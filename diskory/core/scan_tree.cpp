@@ -6,17 +6,17 @@
 
 namespace diskory::detail {
 
-void relativeBytes(const DirNode& node, std::string& out)
+void relativeBytes(const DirNode& node, const DirNode* from, std::string& out)
 {
     out.clear();
     std::size_t length = 0;
-    for (const DirNode* n = &node; n->parent != nullptr; n = n->parent)
+    for (const DirNode* n = &node; n != from && n->parent != nullptr; n = n->parent)
         length += n->name.size() + 1;
     if (length == 0)
         return;
     out.resize(length - 1);
     std::size_t end = length - 1;
-    for (const DirNode* n = &node; n->parent != nullptr; n = n->parent) {
+    for (const DirNode* n = &node; n != from && n->parent != nullptr; n = n->parent) {
         end -= n->name.size();
         std::memcpy(out.data() + end, n->name.data(), n->name.size());
         if (end > 0)

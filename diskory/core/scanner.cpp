@@ -9,7 +9,9 @@
 
 #include <QFile>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -30,8 +32,24 @@ using namespace detail;
 
 // More readers than this only contend for the queue and the disk.
 constexpr unsigned kMaxThreads = 64;
+// Folder handles kept open for the subfolders still to be opened below them: a quarter of the
+// process's limit of descriptors (the rest is left to the program, to the folders being read and
+// to each reader's last folder), at least one and never more than kMaxHeldHandles.
+constexpr std::int64_t kMaxHeldHandles = 4096;
+// A folder whose parent keeps no handle is reached from its reader's last folder by going up
+// through ".." at most this many levels, where that folder lies below the parent; else it is
+// opened by its path below the nearest folder that keeps one, or below the start.
+constexpr int kMaxClimb = 32;
 // Folders with more entries to stat than this share the stats with idle readers (see StatJob).
 constexpr std::size_t kSharedStatEntries = 2048;
+
+std::int64_t defaultHandleBudget()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMaxHeldHandles;
+    return static_cast<std::int64_t>(std::clamp<rlim_t>(limit.rlim_cur / 4, 1, kMaxHeldHandles));
+}
 
 // A reading thread's own storage: the nodes it creates live here until the scan ends.
 struct Reader {
@@ -40,12 +58,16 @@ struct Reader {
     std::vector<DirNode*> found;  // subfolders to read, handed to the queue
     std::string path;
     std::atomic<const DirNode*> current{nullptr};  // the folder being read, or the last one read
+    // The handle of the last folder this reader read, unless that folder keeps it for its
+    // subfolders: the next folder is often a subfolder of it or of a folder just above it.
+    Fd last;
+    const DirNode* lastNode = nullptr;
 };
 
 class Scan {
 public:
     Scan(const ScanInput& input, const std::atomic<bool>& stop, const FolderScanner::ProgressCallback& progress,
-         std::chrono::milliseconds progressInterval, const FolderScanner::FolderObserver& observer)
+         std::chrono::milliseconds progressInterval, const FolderScanner::FolderObserver& observer, int handleBudget)
         : m_onlyDirectories(input.OnlyDirectories),
           m_depth(input.SearchDepth),
           m_wildcard(input.Wildcard),
@@ -59,6 +81,7 @@ public:
         if (threads == 0)
             threads = std::max(1u, std::thread::hardware_concurrency());
         m_threads = std::min(threads, kMaxThreads);
+        m_handleBudget = handleBudget >= 0 ? handleBudget : defaultHandleBudget();
     }
 
     ScanResult run(const QString& startPath);
@@ -69,6 +92,8 @@ private:
     [[nodiscard]] bool read(DirNode& node, Reader& reader);
     [[nodiscard]] bool matches(int level, const char* name, std::size_t length) const;
     void finish(DirNode* node);
+    void release(DirNode* base);
+    [[nodiscard]] static Fd climbTo(Reader& reader, const DirNode& target);
     void report(const QString& startPath);
 
     const bool m_onlyDirectories;
@@ -80,6 +105,8 @@ private:
     const std::chrono::milliseconds m_progressInterval;
     const FolderScanner::FolderObserver& m_observer;
     unsigned m_threads = 1;
+    std::int64_t m_handleBudget = 0;
+    std::atomic<std::int64_t> m_heldHandles{0};
 
     Fd m_root;
     QString m_startPath;
@@ -119,9 +146,45 @@ void Scan::finish(DirNode* node)
         auto* parent = const_cast<DirNode*>(n->parent);
         if (parent == nullptr)
             return;
-        parent->sum.fetch_add(total, std::memory_order_relaxed);
+        addToSum(parent->sum, total);
         n = parent;
     }
+}
+
+// Ends one use of a kept handle; the last use closes it.
+void Scan::release(DirNode* base)
+{
+    if (base != nullptr && base->handleUsers.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        base->handle.reset();
+        m_heldHandles.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+// A handle of target reached from the reader's last folder, where target is that folder or one
+// of its kMaxClimb nearest ancestors, by going up through ".." (never a link); each step is
+// checked to reach the folder read there (same device and inode), so a folder moved since is
+// never taken for it. Invalid where that cannot be done; the last folder's handle is used up.
+Fd Scan::climbTo(Reader& reader, const DirNode& target)
+{
+    const DirNode* const from = reader.lastNode;
+    if (from == nullptr || !reader.last.valid())
+        return {};
+    int steps = 0;
+    for (const DirNode* n = from; n != &target; n = n->parent) {
+        if (n == nullptr || ++steps > kMaxClimb)
+            return {};
+    }
+    Fd fd = std::move(reader.last);
+    reader.lastNode = nullptr;
+    for (const DirNode* n = from; n != &target;) {
+        n = n->parent;
+        Fd up(::openat(fd.get(), "..", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st;
+        if (!up.valid() || ::fstat(up.get(), &st) != 0 || st.st_dev != n->device || st.st_ino != n->inode)
+            return {};
+        fd = std::move(up);
+    }
+    return fd;
 }
 
 // Reads one folder: its rows if it is listed, its own sizes, and the subfolders to read next
@@ -133,17 +196,35 @@ bool Scan::read(DirNode& node, Reader& reader)
     if (m_observer)
         m_observer(relativeText(node));
 
+    // The folder's hold on the handle it opens from ends when this read does, once its own
+    // subfolders hold theirs.
+    const struct BaseUse {
+        Scan& scan;
+        DirNode* base;
+        ~BaseUse() { scan.release(base); }
+    } baseUse{*this, node.base};
+
     Fd fd;
     if (node.parent == nullptr) {
         fd = Fd(::openat(m_root.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     } else {
-        relativeBytes(node, reader.path);
-        fd = Fd(openRelative(m_root.get(), reader.path, O_RDONLY | O_DIRECTORY));
+        // By its name below its parent's handle; where the parent keeps none, below the parent
+        // reached from this reader's last folder, or else by its path below its base.
+        const int base = node.base != nullptr ? node.base->handle.get() : m_root.get();
+        if (node.base == node.parent) {
+            fd = Fd(openBeneath(base, node.name.c_str(), O_RDONLY | O_DIRECTORY));
+        } else if (const Fd parent = climbTo(reader, *node.parent); parent.valid()) {
+            fd = Fd(openBeneath(parent.get(), node.name.c_str(), O_RDONLY | O_DIRECTORY));
+        } else {
+            relativeBytes(node, node.base, reader.path);
+            fd = Fd(openRelative(base, reader.path, O_RDONLY | O_DIRECTORY));
+        }
         // Subfolders are found by their entry type alone, without a stat, so whether one is a
-        // mount point is seen here, on the open folder, which costs no path lookup.
+        // mount point is seen here, on the open folder, which costs no lookup.
         struct stat st;
         if (fd.valid() && ::fstat(fd.get(), &st) == 0) {
             node.device = st.st_dev;
+            node.inode = st.st_ino;
             struct statfs fs;
             if (st.st_dev != node.parent->device && ::fstatfs(fd.get(), &fs) == 0 && isPseudoFileSystem(fs.f_type))
                 return true;  // keeps its row with 0 bytes, never listed or read
@@ -168,8 +249,10 @@ bool Scan::read(DirNode& node, Reader& reader)
     const EntriesRead outcome = readEntries(fd.get(), sizesNeeded, stop, entries);
     if (outcome == EntriesRead::Stopped)
         return false;
-    const bool readable = outcome == EntriesRead::Complete;
+    bool readable = outcome == EntriesRead::Complete;
     std::int64_t sum = 0;
+    std::size_t subfolders = 0;
+    bool lookedInside = false;  // an entry's stat succeeded
 
     // 2. Their stats: a large folder's shared with the readers that are idle, the rest here.
     const std::size_t count = entries.entries.size();
@@ -194,17 +277,29 @@ bool Scan::read(DirNode& node, Reader& reader)
             continue;
         const char* name = entries.names.data() + e.nameOffset;
         const bool dot = isDotName(name);
+        lookedInside = lookedInside || e.type != DT_DIR;  // only those were looked at
         if (e.isFolder) {
-            if (dot)
+            if (dot) {
                 e.present = false;
-            else
+            } else {
                 e.row = listed && matches(node.level, name, e.nameLength);
+                ++subfolders;
+            }
         } else {
-            sum += e.size;
+            sum = saturatingAdd(sum, e.size);
             e.row = rowsOfFiles && !dot && matches(node.level, name, e.nameLength);
             e.present = e.row;
         }
     }
+
+    // A folder that may be listed but not entered (read permission without search permission):
+    // its entries can be named but neither looked at nor opened, so it counts as a folder that
+    // cannot be read, as such a start folder does (it is opened through "." above). A stat that
+    // succeeded inside shows the folder can be entered; where none was made, a lookup of "."
+    // inside it tells.
+    struct stat self;
+    if (readable && !lookedInside && !entries.entries.empty() && ::fstatat(fd.get(), ".", &self, 0) != 0)
+        readable = false;
 
     if (readable) {
         Listing* listing = node.listing.get();
@@ -221,14 +316,32 @@ bool Scan::read(DirNode& node, Reader& reader)
             listing->rows.reserve(rowCount);
             listing->names.reserve(nameBytes);
         }
+        // The subfolders open from this folder's handle, kept until the last of them is opened,
+        // while the budget allows; else from the handle this folder was opened from. A folder
+        // that is the last user of its base's handle takes over the base's place in the budget
+        // (the base closes when this read ends), so a chain of single folders holds one or two
+        // handles whatever the budget. Only users add users, so a count of 1 seen by one stays 1.
+        DirNode* childBase = node.base;
+        if (subfolders > 0) {
+            const bool takesOver = node.base != nullptr && node.base->handleUsers.load(std::memory_order_acquire) == 1;
+            if (m_heldHandles.fetch_add(1, std::memory_order_relaxed) < m_handleBudget || takesOver) {
+                node.handleUsers.store(static_cast<std::int32_t>(subfolders), std::memory_order_relaxed);
+                node.handle = std::move(fd);
+                childBase = &node;
+            } else {
+                m_heldHandles.fetch_sub(1, std::memory_order_relaxed);
+                if (childBase != nullptr)
+                    childBase->handleUsers.fetch_add(static_cast<std::int32_t>(subfolders), std::memory_order_relaxed);
+            }
+        }
         for (const ScratchEntry& e : entries.entries) {
             if (!e.present)
                 continue;
             const char* name = entries.names.data() + e.nameOffset;
             const DirNode* folder = nullptr;
             if (e.isFolder) {
-                DirNode& child =
-                    reader.nodes.emplace_back(&node, std::string(name, e.nameLength), node.level + 1, node.device);
+                DirNode& child = reader.nodes.emplace_back(&node, childBase, std::string(name, e.nameLength),
+                                                           node.level + 1, node.device);
                 reader.found.push_back(&child);
                 if (listing != nullptr && child.level <= m_depth)
                     listing->subfolders.push_back(&child);
@@ -242,8 +355,12 @@ bool Scan::read(DirNode& node, Reader& reader)
         }
         if (listing != nullptr)
             m_rowCount.fetch_add(listing->rows.size(), std::memory_order_relaxed);
-        node.sum.fetch_add(sum, std::memory_order_relaxed);
+        addToSum(node.sum, sum);
         node.pending.fetch_add(static_cast<std::int32_t>(reader.found.size()), std::memory_order_relaxed);
+    }
+    if (fd.valid() && node.inode != 0) {
+        reader.last = std::move(fd);
+        reader.lastNode = &node;
     }
     return true;
 }
@@ -371,7 +488,8 @@ ScanResult Scan::run(const QString& startPath)
 
     for (unsigned i = 0; i < m_threads; ++i)
         m_readers.push_back(std::make_unique<Reader>());
-    DirNode& start = m_readers.front()->nodes.emplace_back(nullptr, std::string(), 1, rootStat.st_dev);
+    DirNode& start = m_readers.front()->nodes.emplace_back(nullptr, nullptr, std::string(), 1, rootStat.st_dev);
+    start.inode = rootStat.st_ino;
     m_queue.push_back(&start);
     m_nextReport = std::chrono::steady_clock::now() + m_progressInterval;
     m_helpers.reserve(m_threads - 1);
@@ -413,7 +531,7 @@ ScanResult FolderScanner::run(const std::atomic<bool>& stop) const
     QString startPath = m_input.ScanPath;
     if (!startPath.endsWith(QLatin1Char('/')))
         startPath += QLatin1Char('/');
-    Scan scan(m_input, stop, m_progress, m_progressInterval, m_observer);
+    Scan scan(m_input, stop, m_progress, m_progressInterval, m_observer, m_handleBudget);
     return scan.run(startPath);
 }
 

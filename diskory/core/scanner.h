@@ -17,7 +17,8 @@
 //   its non-dot subfolders, to any depth whatever SearchDepth and Wildcard say. Symbolic links below
 //   P are never followed (P itself may be one). Mount points of kernel pseudo file systems (proc,
 //   sysfs, cgroup, ...) keep their row with 0 bytes and are not entered. A folder that cannot be
-//   opened or read, or that vanishes, counts as empty. Each tree is read once per scan.
+//   opened or read (one that may be listed but not entered among them), or that vanishes, counts
+//   as empty. Each tree is read once per scan. Sums hold at the largest 64-bit value, never wrap.
 // - TotalSize is the sum of the level-1 folder rows' trees; DirCount the number of folders listed.
 // - The rows come out sorted by path. The result never depends on the number of threads.
 //
@@ -93,6 +94,10 @@ public:
         m_progressInterval = interval;
     }
     void setFolderObserver(FolderObserver observer) { m_observer = std::move(observer); }
+    // How many folder handles a scan may keep open for the subfolders still to be opened below
+    // them; a negative number (the default) takes a share of the process's descriptor limit. With
+    // 0 no folder keeps one. Meant for tests: the result is the same with any budget.
+    void setHandleBudget(int handles) { m_handleBudget = handles; }
 
     [[nodiscard]] const ScanInput& input() const noexcept { return m_input; }
 
@@ -103,6 +108,7 @@ private:
     ProgressCallback m_progress;
     std::chrono::milliseconds m_progressInterval = kDefaultProgressInterval;
     FolderObserver m_observer;
+    int m_handleBudget = -1;
 };
 
 } // namespace diskory

@@ -6,8 +6,19 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace diskory {
+
+// a + b, held at the largest (or smallest) 64-bit value where the sum would not fit: sizes and
+// totals never wrap.
+[[nodiscard]] constexpr std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
 
 // Above 1048576 in "MB", above 1024 in "KB", otherwise in "Byte"; the quotient is rounded to the
 // nearest integer, halves to even, in exact integer arithmetic. No blank before the unit.

@@ -71,18 +71,30 @@ void drawRows(CoverSurface& surface, const Catalogue& rows, int columns, const P
 
 } // namespace
 
+QString coverTextBuffer(const QString& text)
+{
+    if (text.size() <= kCoverTextMaxCodePoints)
+        return text;
+    qsizetype units = 0;
+    for (qsizetype codePoints = 0; codePoints < kCoverTextMaxCodePoints && units < text.size(); ++codePoints) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.first(units);
+}
+
 void DrawCoverText(CoverSurface& surface, int x, int y, int angle, const QString& text)
 {
     if (text.isEmpty())
         return;
-    surface.drawText(x, y, angle, text, FontHeight::Em);
+    surface.drawText(x, y, angle, coverTextBuffer(text), FontHeight::Em);
 }
 
 void DrawCoverTextBox(CoverSurface& surface, const CoverRect& box, const QString& text)
 {
     if (text.isEmpty())
         return;
-    surface.drawTextInBox(box, text);
+    surface.drawTextInBox(box, coverTextBuffer(text));
 }
 
 void DrawCover(CoverSurface& surface, const Catalogue& rows, const QString& CDName, int columnCount,

@@ -25,17 +25,26 @@ inline constexpr CoverRect kTitleBox{1550, -400, 2670, -1300};
 inline constexpr const char* kCoverFooterText = "Created by diskory!";
 
 // Draws the whole sheet: outlines, CDName on both spines and as the front title, the footer, and
-// every row's Caption in its print font, flowing down columnCount columns (taken as 1 when lower,
+// every row's Caption in its print font (each text cut to its first 79 code points), flowing down columnCount columns (taken as 1 when lower,
 // 8 when higher). A row code outside 0..6 uses the plain entries' font and indent. The surface's pen
 // and brush colours are left as found, its brush hollow.
 void DrawCover(CoverSurface& surface, const Catalogue& rows, const QString& CDName, int columnCount,
                const PrintFonts& printFonts);
 
+// The two text operations draw at most this many code points of a text.
+inline constexpr qsizetype kCoverTextMaxCodePoints = 79;
+
+// text cut to its first kCoverTextMaxCodePoints code points: a surrogate pair counts as one and is
+// never split, and nothing is appended.
+[[nodiscard]] QString coverTextBuffer(const QString& text);
+
 // One line of text at (x, y) turned by angle degrees (0 or 90) in the surface's current font, its
-// Height taken as the em height. Empty text draws nothing.
+// Height taken as the em height. Empty text draws nothing; a longer text draws its first 79 code
+// points (coverTextBuffer).
 void DrawCoverText(CoverSurface& surface, int x, int y, int angle, const QString& text);
 
-// One line of text at the box's top-left corner, clipped to the box. Empty text draws nothing.
+// One line of text at the box's top-left corner, clipped to the box. Empty text draws nothing; a
+// longer text draws its first 79 code points.
 void DrawCoverTextBox(CoverSurface& surface, const CoverRect& box, const QString& text);
 
 // The em height of a row in cover units: points x 3.7606, cut towards zero.

@@ -1,5 +1,7 @@
 #include "diskory/cover/painter_surface.h"
 
+#include "diskory/cover/print_font.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -19,7 +21,8 @@ constexpr qreal kMetricsEmPixels = 256.0;
 
 QFont qtFont(const CoverFont& font, qreal emPixels, const QPaintDevice* device)
 {
-    QFont result(font.Face);
+    QFont result;
+    result.setFamilies(printFaceFamilies(font.Face));
     result.setBold(font.Bold);
     result.setItalic(font.Italic);
     result.setUnderline(font.Underline);

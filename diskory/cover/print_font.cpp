@@ -1,5 +1,6 @@
 #include "diskory/cover/print_font.h"
 
+#include <array>
 #include <cmath>
 
 namespace diskory {
@@ -20,9 +21,48 @@ PrintFonts DefaultPrintFonts()
     }};
 }
 
+namespace {
+
+struct FaceMapping {
+    const char* face;
+    const char* family;
+};
+
+constexpr std::array<FaceMapping, 6> kMappedFaces{{
+    {"Arial", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+}};
+
+const FaceMapping* mappingOf(const QString& face)
+{
+    for (const FaceMapping& mapping : kMappedFaces)
+        if (face.compare(QLatin1String(mapping.face), Qt::CaseInsensitive) == 0)
+            return &mapping;
+    return nullptr;
+}
+
+} // namespace
+
+QStringList printFaceFamilies(const QString& face)
+{
+    if (const FaceMapping* mapping = mappingOf(face))
+        return {QString::fromLatin1(mapping->family), face};
+    return {face};
+}
+
+bool isMappedPrintFace(const QString& face)
+{
+    return mappingOf(face) != nullptr;
+}
+
 QFont toQFont(const PrintFont& font)
 {
-    QFont result(font.Face);
+    QFont result;
+    result.setFamilies(printFaceFamilies(font.Face));
     if (font.Points > 0)
         result.setPointSize(font.Points);
     result.setBold(font.Bold);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -47,8 +48,19 @@ inline constexpr int kDefaultColumnCount = 3;
 inline constexpr int kMinPrintFontPoints = 1;
 inline constexpr int kMaxPrintFontPoints = 16;
 
+// The families a face of a print font (or of the cover's own texts) is drawn with. The default
+// faces resolve to their metric-compatible Liberation family whatever other fonts are installed, so
+// the same catalogue gives the same cover and PDF on every machine: "Arial" to "Liberation Sans",
+// "Arial Narrow" to "Liberation Sans Narrow", "Times New Roman" and "Times" to "Liberation Serif",
+// "Courier New" and "Courier" to "Liberation Mono" (names compared without regard to case), each
+// followed by the face itself for a machine without that family. Any other face is drawn as named.
+[[nodiscard]] QStringList printFaceFamilies(const QString& face);
+// Whether face is one of the faces printFaceFamilies maps to a Liberation family.
+[[nodiscard]] bool isMappedPrintFace(const QString& face);
+
 // The font as a QFont at its point size (face, bold, italic, underline, strike-out; the colour is
-// not part of a QFont), for samples and choosers on screen.
+// not part of a QFont), for samples and choosers on screen; its families are
+// printFaceFamilies(font.Face).
 [[nodiscard]] QFont toQFont(const PrintFont& font);
 // The reverse: a QFont and a colour as a print font; the point size is rounded to whole points.
 [[nodiscard]] PrintFont fromQFont(const QFont& font, const QColor& colour);

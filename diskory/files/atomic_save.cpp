@@ -1,11 +1,14 @@
 #include "diskory/files/atomic_save.h"
 
+#include "common/interrupt_cleanup.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace diskory {
@@ -19,6 +22,31 @@ QString loadError(const QString& fileName, const QString& reason)
 {
     return QStringLiteral("Cannot load %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
+
+QString writeFailureReason(QFileDevice& file)
+{
+    const QString unknown = QFile().errorString();
+    if (file.errorString() == unknown && file.isOpen())
+        (void)file.flush();
+    if (file.errorString() == unknown)
+        return QStringLiteral("Not all of the data could be written");
+    return file.errorString();
+}
+
+namespace {
+
+// Why no temporary file could be made beside fileName: a folder that cannot be written into is
+// named, with the system's reason; anything else is the file's own error.
+QString createFailureReason(const QFileInfo& target, const QFileDevice& file)
+{
+    const QString folder = target.absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("Cannot create a file in the folder %1: %2")
+            .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    return file.errorString();
+}
+
+} // namespace
 
 std::optional<QString> saveAtomically(const QString& fileName, const std::function<bool(QIODevice&)>& write)
 {
@@ -37,8 +65,8 @@ std::optional<QString> saveAtomically(const QString& fileName, const std::functi
         QFile device(fileName);
         if (!device.open(QIODevice::WriteOnly))
             return saveError(fileName, device.errorString());
-        if (!write(device) || !device.flush())
-            return saveError(fileName, device.errorString());
+        if (!write(device) || !device.flush() || device.error() != QFileDevice::NoError)
+            return saveError(fileName, writeFailureReason(device));
         return std::nullopt;
     }
 
@@ -46,21 +74,26 @@ std::optional<QString> saveAtomically(const QString& fileName, const std::functi
     // Writing into the target in place would leave a half-written file after a failure.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return saveError(fileName, file.errorString());
-    if (!write(file)) {
-        const QString reason = file.errorString();
+        return saveError(fileName, createFailureReason(target, file));
+    // Where the temporary file has a name (no O_TMPFILE on this file system), SIGTERM, SIGINT and
+    // SIGHUP remove it; an unnamed one vanishes with the process anyway.
+    const auto removeOnInterrupt = common::RemoveOnInterrupt::forOpenFile(file.handle());
+    // A writer may go on after a failed write (the PDF writer does), so the file's own error
+    // state counts as well.
+    if (!write(file) || file.error() != QFileDevice::NoError) {
+        const QString reason = writeFailureReason(file);
         file.cancelWriting();
         return saveError(fileName, reason);
     }
     // The last buffered bytes go out only here. The commit does not notice when that write fails
     // (a full disk), and would put a cut-off file in place of the old one.
     if (!file.flush()) {
-        const QString reason = file.errorString();
+        const QString reason = writeFailureReason(file);
         file.cancelWriting();
         return saveError(fileName, reason);
     }
     if (!file.commit())
-        return saveError(fileName, file.errorString());
+        return saveError(fileName, writeFailureReason(file));
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QFileDevice;
 class QIODevice;
 QT_END_NAMESPACE
 
@@ -18,6 +19,11 @@ namespace diskory {
 // file and the system's reason, or nothing on success.
 [[nodiscard]] std::optional<QString> saveAtomically(const QString& fileName,
                                                     const std::function<bool(QIODevice&)>& write);
+
+// Why a write into file failed, in the system's words. A block that the disk takes only in part
+// fails without a reason from the system, which Qt reports as "Unknown error"; the rest is written
+// once more to learn the reason (a full disk, a file size limit).
+[[nodiscard]] QString writeFailureReason(QFileDevice& file);
 
 // "Cannot save FILE: REASON" and "Cannot load FILE: REASON", the two error texts of the file layer.
 [[nodiscard]] QString saveError(const QString& fileName, const QString& reason);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -19,6 +20,10 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace diskory {
 namespace {
@@ -238,6 +243,36 @@ LoadResult failure(const QString& fileName, const QString& reason, qsizetype lin
     return result;
 }
 
+// Opens file for reading if it is a regular file; otherwise returns why not. The name is looked
+// at before anything is opened, then the file is opened without waiting (an ordinary open of a
+// pipe waits for a writer) and looked at again, in case another file took its place meanwhile.
+std::optional<QString> openRegularFile(QFile& file)
+{
+    const QString notRegular = QStringLiteral("Not a regular file");
+    const QByteArray name = QFile::encodeName(file.fileName());
+    struct stat info{};
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return notRegular;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notRegular;
+    }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace {
@@ -426,11 +461,15 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
     }
 }
 
-LoadResult LoadAll(const QString& fileName)
+LoadResult LoadAll(const QString& fileName, LoadSource source)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (source == LoadSource::RegularFileOnly) {
+        if (const std::optional<QString> reason = openRegularFile(file))
+            return failure(fileName, *reason);
+    } else if (!file.open(QIODevice::ReadOnly)) {
         return failure(fileName, file.errorString());
+    }
     return loadCatalogueFrom(file, fileName);
 }
 

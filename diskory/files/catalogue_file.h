@@ -57,10 +57,15 @@ struct [[nodiscard]] LoadResult {
 [[nodiscard]] std::optional<QString> SaveAll(const QString& fileName, const Catalogue& catalogue,
                                              const CatalogueSettings& settings);
 
+// What LoadAll reads: any file, a pipe or a device to its end (as the command line does), or
+// only a regular file, refusing anything else before it is opened (the window, which must not
+// wait for a pipe's writer).
+enum class LoadSource { AnyFile, RegularFileOnly };
+
 // Reads fileName whole and converts it. Nothing of the caller's is touched: on success the caller
 // applies the result (LoadedCatalogue::settings.applyTo and a move of the catalogue), on failure
 // there is nothing to apply.
-LoadResult LoadAll(const QString& fileName);
+LoadResult LoadAll(const QString& fileName, LoadSource source = LoadSource::AnyFile);
 
 // As LoadAll, from a device already open for reading (standard input, a pipe); fileName is what
 // the error text calls it.

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -47,25 +48,70 @@ void LineWriter::text(QStringView text)
     appendEncoded(text);
 }
 
+namespace {
+
+bool breaksLine(char c)
+{
+    return c == '\r' || c == '\n' || c == '\x1a';
+}
+
+// Whether any byte of [begin, end) is a CR, LF or Ctrl-Z, looked at eight bytes at a time: a word
+// holds byte b where word ^ (b in every byte) has a zero byte.
+bool hasLineBreakByte(const char* begin, const char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto holds = [](std::uint64_t word, std::uint64_t byte) {
+        const std::uint64_t x = word ^ (kOnes * byte);
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    const char* c = begin;
+    for (; end - c >= 8; c += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, c, sizeof word);
+        if (holds(word, '\r') | holds(word, '\n') | holds(word, '\x1a'))
+            return true;
+    }
+    return std::any_of(c, end, breaksLine);
+}
+
+// The characters htmlText changes: " & < > and CR, LF, Ctrl-Z, as bits of one word.
+constexpr std::uint64_t kHtmlSpecial = (std::uint64_t{1} << '"') | (std::uint64_t{1} << '&') | (std::uint64_t{1} << '<')
+                                       | (std::uint64_t{1} << '>') | (std::uint64_t{1} << '\r')
+                                       | (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\x1a');
+
+bool isHtmlSpecial(char16_t c)
+{
+    return c < 64 && ((kHtmlSpecial >> c) & 1) != 0;
+}
+
+} // namespace
+
 void LineWriter::oneLineText(QStringView text)
 {
-    char* c = appendEncoded(text);
-    // In UTF-8 these bytes stand only for themselves, never inside a longer sequence.
-    for (char* end = m_buffer.data() + m_used; c != end; ++c)
-        if (*c == '\r' || *c == '\n' || *c == '\x1a')
-            *c = ' ';
+    char* const start = appendEncoded(text);
+    char* const end = m_buffer.data() + m_used;
+    // In UTF-8 these bytes stand only for themselves, never inside a longer sequence. Most texts
+    // hold none, so a quick look comes first.
+    if (hasLineBreakByte(start, end))
+        std::replace_if(start, end, breaksLine, ' ');
 }
 
 void LineWriter::htmlText(QStringView text)
 {
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isHtmlSpecial(text[i].unicode()))
+            continue;
         std::string_view entity;
         switch (text[i].unicode()) {
         case u'&': entity = "&amp;"; break;
         case u'<': entity = "&lt;"; break;
         case u'>': entity = "&gt;"; break;
         case u'"': entity = "&quot;"; break;
+        case u'\r':
+        case u'\n':
+        case u'\x1a': entity = " "; break;
         default: continue;
         }
         appendEncoded(text.sliced(runStart, i - runStart));

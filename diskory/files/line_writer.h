@@ -32,7 +32,8 @@ public:
     void text(QStringView text);
     // Text for a one-line field: each CR, LF and Ctrl-Z becomes one blank.
     void oneLineText(QStringView text);
-    // Text for an HTML page: & < > " become &amp; &lt; &gt; &quot;.
+    // Text for an HTML page: & < > " become &amp; &lt; &gt; &quot;, and each CR, LF and Ctrl-Z one
+    // blank.
     void htmlText(QStringView text);
     void number(std::int64_t value);
     void number(std::uint64_t value);

@@ -3,6 +3,8 @@
 #include "diskory/files/atomic_save.h"
 #include "diskory/files/html_page.h"
 
+#include "common/interrupt_cleanup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -90,6 +92,9 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
         return fail(folder, systemReason(errno));
     if (info.st_uid != ::geteuid())
         return fail(folder, QStringLiteral("The folder belongs to another user"));
+    // Nobody else may see or swap the page: a folder of the user's that others may enter is closed.
+    if ((info.st_mode & 07077) != 0 && ::fchmod(dir.get(), 0700) != 0)
+        return fail(folder, QStringLiteral("The folder's permissions cannot be set to 0700: %1").arg(systemReason(errno)));
 
     QByteArray temporaryName;
     int fd = -1;
@@ -101,13 +106,16 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
             break;
     }
     if (fd < 0)
-        return fail(result.fileName, systemReason(errno));
+        return fail(result.fileName, QStringLiteral("Cannot create a file in the folder %1: %2")
+                                         .arg(QDir::toNativeSeparators(folder), systemReason(errno)));
     const FileDescriptor page(fd);
+    // SIGTERM, SIGINT and SIGHUP remove the unfinished page before the program ends.
+    const auto removeOnInterrupt = common::RemoveOnInterrupt::forOpenFile(fd);
 
     QFile file;
     bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
                    writeHtmlPage(file, catalogue, settings) && file.flush();
-    QString reason = file.errorString();
+    QString reason = written ? QString() : writeFailureReason(file);
     if (written && ::fsync(fd) != 0) {
         written = false;
         reason = systemReason(errno);

@@ -27,6 +27,11 @@ struct CreationStamp {
     QString time;
 };
 
+// A time format without its time-zone field: the field goes with the brackets around it and the
+// blanks and commas that set it off ("H:mm:ss (t)" gives "H:mm:ss", "h:mm:ss AP, t" gives
+// "h:mm:ss AP", "t HH:mm:ss" gives "HH:mm:ss"); quoted text is kept as it is.
+[[nodiscard]] QString timeFormatWithoutZone(const QString& format);
+
 // when's date in locale's short date format and its time in the long time format without the
 // time zone; the locale defaults to userLocale() (en_US where the system's is C or POSIX).
 [[nodiscard]] CreationStamp creationStamp(const QDateTime& when, const QLocale& locale);

@@ -4,12 +4,14 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -42,17 +44,62 @@ QIcon swatch(QRgb colour)
     return QIcon(pixmap);
 }
 
+// Names the font configuration gives to whatever face it picks for a style, not faces of their own.
+bool isGenericAlias(const QString& family)
+{
+    static const QSet<QString> kAliases{
+        QStringLiteral("sans"),         QStringLiteral("sans serif"),    QStringLiteral("sans-serif"),
+        QStringLiteral("serif"),        QStringLiteral("mono"),          QStringLiteral("monospace"),
+        QStringLiteral("cursive"),      QStringLiteral("fantasy"),       QStringLiteral("system-ui"),
+        QStringLiteral("ui-sans-serif"), QStringLiteral("ui-serif"),     QStringLiteral("ui-monospace"),
+        QStringLiteral("ui-rounded"),   QStringLiteral("emoji"),         QStringLiteral("math"),
+        QStringLiteral("fangsong"),
+    };
+    return kAliases.contains(family.toLower());
+}
+
+bool isLatinTextFace(const QString& family)
+{
+    if (!QFontDatabase::isScalable(family) || QFontDatabase::isPrivateFamily(family))
+        return false;
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol);
+}
+
 } // namespace
+
+QStringList chooserFaces(const QStringList& families, const std::function<bool(const QString& family)>& usable)
+{
+    // The font database tells families of several foundries apart as "C059 [urw]" and "C059 [UKWN]".
+    static const QRegularExpression kFoundry(QStringLiteral("\\s*\\[[^\\]]*\\]\\s*$"));
+    QStringList faces;
+    QSet<QString> listed;
+    for (const QString& family : families) {
+        QString face = family;
+        face.remove(kFoundry);
+        const QString key = face.toLower();
+        if (face.isEmpty() || listed.contains(key) || isGenericAlias(face) || !usable(family))
+            continue;
+        listed.insert(key);
+        faces.append(face);
+    }
+    return faces;
+}
+
+QStringList chooserFaces()
+{
+    return chooserFaces(QFontDatabase::families(QFontDatabase::Latin), isLatinTextFace);
+}
 
 TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Font"));
 
-    m_face = new QFontComboBox(this);
+    m_faces = chooserFaces();
+    m_face = new QComboBox(this);
     m_face->setObjectName(QStringLiteral("FontFace"));
-    m_face->setFontFilters(QFontComboBox::ScalableFonts);
-    m_face->setWritingSystem(QFontDatabase::Latin);
     m_face->setEditable(false);
+    m_face->setMaxVisibleItems(16);
 
     m_size = new QSpinBox(this);
     m_size->setObjectName(QStringLiteral("FontSize"));
@@ -98,10 +145,7 @@ TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_sample);
     layout->addWidget(buttons);
 
-    connect(m_face, &QFontComboBox::textActivated, this, [this] {
-        m_facePicked = true;
-        updateSample();
-    });
+    connect(m_face, &QComboBox::currentIndexChanged, this, &TPrintFontChooser::updateSample);
     connect(m_size, &QSpinBox::valueChanged, this, &TPrintFontChooser::updateSample);
     for (QCheckBox* box : {m_bold, m_italic, m_underline, m_strikeOut})
         connect(box, &QCheckBox::toggled, this, &TPrintFontChooser::updateSample);
@@ -125,8 +169,27 @@ void TPrintFontChooser::selectColour(const QColor& colour)
 void TPrintFontChooser::setPrintFont(const PrintFont& font)
 {
     m_font = font;
-    m_facePicked = false;
-    m_face->setCurrentFont(QFont(font.Face));
+
+    // The listed faces, and the font's own face by its name where it is not one of them.
+    QStringList faces = m_faces;
+    const bool listed = faces.contains(font.Face, Qt::CaseInsensitive);
+    if (!font.Face.isEmpty() && !listed) {
+        const auto at = std::find_if(faces.begin(), faces.end(), [&](const QString& face) {
+            return QString::compare(face, font.Face, Qt::CaseInsensitive) > 0;
+        });
+        faces.insert(at, font.Face);
+    }
+    {
+        const QSignalBlocker blocker(m_face);
+        m_face->clear();
+        for (const QString& face : faces) {
+            m_face->addItem(face);
+            QFont shown;
+            shown.setFamilies(printFaceFamilies(face));
+            m_face->setItemData(m_face->count() - 1, shown, Qt::FontRole);
+        }
+        m_face->setCurrentIndex(font.Face.isEmpty() ? -1 : m_face->findText(font.Face, Qt::MatchFixedString));
+    }
     m_size->setValue(std::clamp(font.Points, kMinPrintFontPoints, kMaxPrintFontPoints));
     m_bold->setChecked(font.Bold);
     m_italic->setChecked(font.Italic);
@@ -139,9 +202,7 @@ void TPrintFontChooser::setPrintFont(const PrintFont& font)
 PrintFont TPrintFontChooser::printFont() const
 {
     PrintFont font;
-    // The list shows an installed stand-in for a face that is not installed ("Arial" as
-    // "Liberation Sans"); the print font keeps the name it had until the user picks another face.
-    font.Face = m_facePicked ? m_face->currentFont().family() : m_font.Face;
+    font.Face = m_face->currentIndex() >= 0 ? m_face->currentText() : m_font.Face;
     font.Points = m_size->value();
     font.Bold = m_bold->isChecked();
     font.Italic = m_italic->isChecked();

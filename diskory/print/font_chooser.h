@@ -8,15 +8,25 @@
 
 #include <QDialog>
 
+#include <QStringList>
+
+#include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QLabel;
 class QSpinBox;
 
 namespace diskory {
+
+// The faces the chooser lists: the scalable families for Latin text (their writing systems hold
+// Latin and no Symbol), each once without its "[foundry]" part, and no generic aliases such as
+// "Sans Serif", "Serif" or "Monospace"; in the font database's order.
+[[nodiscard]] QStringList chooserFaces();
+// The same over the family names given, usable telling which of them are such faces.
+[[nodiscard]] QStringList chooserFaces(const QStringList& families,
+                                       const std::function<bool(const QString& family)>& usable);
 
 class PrintFontChooser {
 public:
@@ -30,7 +40,8 @@ class TPrintFontChooser : public QDialog {
 public:
     explicit TPrintFontChooser(QWidget* parent = nullptr);
 
-    // Shows `font`; a face that is not installed keeps its name unless the user picks another.
+    // Shows `font`. A face that is not listed (a default face such as "Arial", or one that is not
+    // installed) is shown by its name and kept unless the user picks another.
     void setPrintFont(const PrintFont& font);
     [[nodiscard]] PrintFont printFont() const;
 
@@ -38,9 +49,9 @@ private:
     void updateSample();
     void selectColour(const QColor& colour);
 
-    PrintFont m_font;  // the font as set, for the face name while the user has not picked one
-    bool m_facePicked = false;
-    QFontComboBox* m_face = nullptr;
+    PrintFont m_font;     // the font as set, for its face when none is listed
+    QStringList m_faces;  // chooserFaces(), read once
+    QComboBox* m_face = nullptr;
     QSpinBox* m_size = nullptr;
     QCheckBox* m_bold = nullptr;
     QCheckBox* m_italic = nullptr;

@@ -3,11 +3,12 @@
 #include "diskory/files/atomic_save.h"
 
 #include "diskory/cover/cover.h"
+#include "diskory/print/file_dialog.h"
 #include "diskory/print/fonts.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,8 +69,11 @@ void DialogPrintPrompter::printerSetup(QWidget* parent, QPrinter& printer)
 
 std::optional<QString> DialogPrintPrompter::pdfFileName(QWidget* parent, const QString& suggested)
 {
-    QFileDialog dialog(parent, QStringLiteral("Save Cover as PDF"), suggested,
-                       QStringLiteral("PDF file (*.pdf)"));
+    FileDialog dialog(parent, QStringLiteral("Save Cover as PDF"));
+    dialog.setNameFilter(QStringLiteral("PDF file (*.pdf)"));
+    const QFileInfo offered(suggested);
+    dialog.setDirectory(offered.absolutePath());
+    dialog.selectFile(offered.fileName());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));

@@ -68,6 +68,7 @@ TMainWindow::TMainWindow(QWidget* parent, std::unique_ptr<Prompter> prompter, Sc
     setCentralWidget(central);
     buildStatusBar();
     bindListEvents();
+    bindFileOpening();
 
     connect(m_scan, &ScanRunner::progress, this, &TMainWindow::scanProgress);
     connect(m_scan, &ScanRunner::finished, this, &TMainWindow::scanDone);

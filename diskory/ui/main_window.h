@@ -9,7 +9,8 @@
 //
 // The code is split by concern: main_window.cpp (creation, status panels, hint, caption, size),
 // main_window_layout.cpp (building the controls), main_window_commands.cpp (the commands),
-// main_window_editing.cpp (the editing commands and the list's events).
+// main_window_editing.cpp (the editing commands and the list's events), main_window_open.cpp
+// (opening a catalogue file: from Load, the command line, a drop or the recent files).
 
 #include "diskory/core/settings.h"
 #include "diskory/ui/prompter.h"
@@ -26,6 +27,7 @@
 QT_BEGIN_NAMESPACE
 class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -82,6 +84,16 @@ public:
     // The help page: beside the program in the build tree, or where the install put it.
     [[nodiscard]] static QString helpPagePath();
 
+    // Loads a catalogue file as Load does once its dialog is confirmed: the list, the settings,
+    // the caption, the status line and the recent files; a failure shows its message and changes
+    // nothing. Does nothing while a scan runs. True when the file was loaded.
+    bool openCatalogue(const QString& fileName);
+    // What the command line names: a folder goes into the path field (it is not scanned), anything
+    // else is loaded with openCatalogue.
+    void openArgument(const QString& argument);
+    // The Load button's menu (right click, Ctrl+Shift+O): the recent files, then other commands.
+    [[nodiscard]] QMenu* loadMenu() const noexcept { return m_loadMenu; }
+
 signals:
     void scanStarted();
     // Emitted after the finished rows are in the list and the caption is set.
@@ -123,6 +135,10 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A catalogue file dragged from outside the program loads when it is dropped.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -131,6 +147,7 @@ private:
     void buildList();
     void buildStatusBar();
     void bindListEvents();  // the editing commands' hooks on the list (main_window_editing.cpp)
+    void bindFileOpening(); // the Load button's menu, its key and drops (main_window_open.cpp)
 
     void setHint(const QString& hint);
     void scanProgress(qint64 dirCount);
@@ -151,10 +168,18 @@ private:
     ScanRunner* m_scan = nullptr;
     DiskoryDialogs m_dialogs;
 
-    // What the file dialogs remember within the run.
+    // What the file dialogs remember within the run. Load and Save each offer their own last name;
+    // until one has been used it opens in the folder of the file last chosen in the other.
     QString m_lastLoadName;
     QString m_lastSaveName;
     int m_lastSaveType = 0;
+    QString m_lastFileFolder;
+    QString m_lastChosenFolder;  // the folder chooser's last answer
+
+    void showLoadMenu(const QPoint& at);
+    void fillRecentFiles();
+    void openRecentFile(const QString& fileName);
+    void rememberRecentFile(const QString& fileName);
 
     void deleteSelectedRows();
     // A click on the caption of a row that was already selected edits it in place, unless the
@@ -182,9 +207,15 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     std::array<StatusPanel*, 3> m_panels{};
 
+    // The Load button's menu; the recent files' entries stand before m_recentEnd.
+    QMenu* m_loadMenu = nullptr;
+    QAction* m_recentEnd = nullptr;
+    QAction* m_clearRecent = nullptr;
+    QList<QAction*> m_recentEntries;
+
     // The window's keys of the bar's commands, by button; each is enabled when its button is.
     // Esc (stop) is apart: it acts only while a scan runs, and otherwise is left to the controls.
-    QHash<QObject*, QAction*> m_buttonKeys;
+    QMultiHash<QObject*, QAction*> m_buttonKeys;
     QAction* m_stopKey = nullptr;
 };
 

@@ -99,10 +99,16 @@ void TMainWindow::setScanRunning(bool running)
 void TMainWindow::BtnBrowseClick()
 {
     const QString current = EditPath->text();
-    const QString start = QFileInfo(current).isDir() ? current : QDir::rootPath();
+    QString start = QDir::rootPath();
+    if (QFileInfo(current).isDir())
+        start = current;
+    else if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir())
+        start = m_lastChosenFolder;
     if (const auto folder = m_prompter->chooseFolder(this, QStringLiteral("Please choose a folder!"),
-                                                     start))
+                                                     start)) {
+        m_lastChosenFolder = *folder;
         EditPath->setText(*folder);
+    }
 }
 
 void TMainWindow::BtnPrintClick()
@@ -152,25 +158,12 @@ void TMainWindow::BtnLoadClick()
     request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
     request.suffixes = {QStringLiteral("dkx")};
     request.fileName = m_lastLoadName;
+    request.folder = m_lastFileFolder;
     const auto choice = m_prompter->chooseFile(this, request);
     if (!choice)
         return;
-    m_lastLoadName = choice->fileName;
-
-    // The file is read and converted whole before anything is replaced, so a file that fails
-    // changes nothing.
-    LoadResult result = LoadAll(choice->fileName);
-    if (!result) {
-        showFileError(result.error);
-        return;
-    }
-    LoadedCatalogue& loaded = *result.loaded;
-    loaded.settings.applyTo(m_settings);
-    EditPath->setText(m_settings.ScanPath);
-    m_model->replaceCatalogue(std::move(loaded.catalogue));
-    resizeColumns();
-    setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
-    setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
+    m_lastFileFolder = QFileInfo(choice->fileName).absolutePath();
+    openCatalogue(choice->fileName);
 }
 
 void TMainWindow::BtnSaveClick()
@@ -187,11 +180,13 @@ void TMainWindow::BtnSaveClick()
     }
     request.filterIndex = m_lastSaveType;
     request.fileName = m_lastSaveName.isEmpty() ? QStringLiteral("content") : m_lastSaveName;
+    request.folder = m_lastFileFolder;
     const auto choice = m_prompter->chooseFile(this, request);
     if (!choice)
         return;  // the status line keeps "Saving ..."
     m_lastSaveName = choice->fileName;
     m_lastSaveType = choice->filterIndex;
+    m_lastFileFolder = QFileInfo(choice->fileName).absolutePath();
 
     // The chosen type alone picks the writer; the name's extension plays no part.
     const SaveFileType& type = saveFileTypeAt(choice->filterIndex);
@@ -201,6 +196,8 @@ void TMainWindow::BtnSaveClick()
         return;
     }
     setStatusText(type.savedText.toString());
+    if (type.format == FileFormat::Catalogue)
+        rememberRecentFile(choice->fileName);
 }
 
 void TMainWindow::BtnPreviewClick()

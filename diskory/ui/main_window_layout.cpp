@@ -121,8 +121,9 @@ void TMainWindow::buildButtonBar(QWidget* bar)
 
 void TMainWindow::syncKey(QObject* button)
 {
-    if (QAction* key = m_buttonKeys.value(button))
-        key->setEnabled(static_cast<QWidget*>(button)->isEnabled());
+    const bool enabled = static_cast<QWidget*>(button)->isEnabled();
+    for (QAction* key : m_buttonKeys.values(button))
+        key->setEnabled(enabled);
 }
 
 QWidget* TMainWindow::buildPathStrip(QWidget* parent)

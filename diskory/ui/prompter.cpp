@@ -1,6 +1,7 @@
 #include "diskory/ui/prompter.h"
 
-#include <QFileDialog>
+#include "diskory/print/file_dialog.h"
+
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -9,18 +10,19 @@ namespace diskory {
 std::optional<QString> DialogPrompter::chooseFolder(QWidget* parent, const QString& title,
                                                     const QString& startFolder)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, startFolder,
-                                                             QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty())
+    FileDialog dialog(parent, title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(startFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return folder;
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<FileChoice> DialogPrompter::chooseFile(QWidget* parent, const FileRequest& request)
 {
-    QFileDialog dialog(parent, request.title);
     // Qt's own dialog: the per-type suffix and the overwrite question behave the same everywhere.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FileDialog dialog(parent, request.title);
     const bool save = request.mode == FileRequest::Mode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -36,12 +38,13 @@ std::optional<FileChoice> DialogPrompter::chooseFile(QWidget* parent, const File
                      [&dialog, &request, &suffixFor](const QString& filter) {
                          dialog.setDefaultSuffix(suffixFor(request.filters.indexOf(filter)));
                      });
-    if (!request.fileName.isEmpty()) {
-        const QFileInfo offered(request.fileName);
-        if (offered.isAbsolute())
-            dialog.setDirectory(offered.absolutePath());
+    const QFileInfo offered(request.fileName);
+    if (offered.isAbsolute())
+        dialog.setDirectory(offered.absolutePath());
+    else if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
+    if (!request.fileName.isEmpty())
         dialog.selectFile(offered.fileName());
-    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     index = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter()));

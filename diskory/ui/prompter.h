@@ -24,6 +24,7 @@ struct FileRequest {
     QStringList suffixes;  // the suffix a name typed without one gets, per file type
     int filterIndex = 0;   // the type offered first (0-based)
     QString fileName;      // the name offered first (may include a folder)
+    QString folder;        // where the dialog opens when fileName names no folder (empty: its own choice)
 };
 
 struct FileChoice {

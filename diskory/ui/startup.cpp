@@ -17,7 +17,7 @@ void initApplication()
     // The title is the application's name, not its display name: Qt would append a display
     // name to every window caption.
     QCoreApplication::setApplicationName(applicationTitle());
-    QGuiApplication::setDesktopFileName(QStringLiteral("diskory"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.diskory.Diskory"));
     QApplication::setWindowIcon(namedIcon(QStringLiteral("diskory")));
 }
 

@@ -14,6 +14,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -145,6 +146,16 @@ SaveError openFailure(const std::string& name, int error)
     return {SaveError::Kind::Open, "Failed to open " + name, std::system_category().message(error)};
 }
 
+// What a save in progress reports to its owner: rows written; and whether to stop, which it is
+// asked to once *running no longer holds 0 (ResultsFileSave's kOpen).
+struct WriteWatch {
+    std::atomic<std::size_t>* rows = nullptr;
+    const std::atomic<int>* running = nullptr;
+};
+
+// The error number that stands for a save stopped on request, never one the system gives.
+constexpr int kStopped = -1;
+
 // Formats pieces of rows on worker threads and writes them in order on the caller's thread, from
 // a ring of buffers; a worker may run at most one piece per buffer ahead of the writer.
 class ParallelWriter {
@@ -159,14 +170,24 @@ public:
             slot.text = std::make_unique_for_overwrite<char[]>(config::kWriteChunkRows * kMaxRowBytes + kSlack);
     }
 
-    // Returns 0 or the errno of the failed write.
-    int run(int fd)
+    // Returns 0, the errno of the failed write, or kStopped.
+    int run(int fd, const WriteWatch& watch)
     {
         int error = 0;
         (void)common::writeInOrder(
             std::span(m_slots), m_pieces, m_threads <= 1 ? 0 : m_threads,
             [this] { return [this](Slot& slot, std::size_t piece) { format(slot, piece); }; },
-            [&](const Slot& slot, std::size_t) { return writeAll(fd, slot.text.get(), slot.size, error); });
+            [&](const Slot& slot, std::size_t) {
+                if (watch.running && watch.running->load(std::memory_order_relaxed) != 0) {
+                    error = kStopped;
+                    return false;
+                }
+                if (!writeAll(fd, slot.text.get(), slot.size, error))
+                    return false;
+                if (watch.rows)
+                    watch.rows->fetch_add(slot.rows, std::memory_order_relaxed);
+                return true;
+            });
         return error;
     }
 
@@ -174,6 +195,7 @@ private:
     struct Slot {
         std::unique_ptr<char[]> text;
         std::size_t size = 0;
+        std::size_t rows = 0;
     };
 
     void format(Slot& slot, std::size_t piece)
@@ -181,6 +203,7 @@ private:
         const std::size_t first = piece * config::kWriteChunkRows;
         const std::size_t last = std::min(first + config::kWriteChunkRows, m_primes.count());
         slot.size = formatRows(m_primes, first, last, slot.text.get());
+        slot.rows = last - first;
     }
 
     const PrimeStore& m_primes;
@@ -214,8 +237,11 @@ std::string resultsHeading(std::size_t count, std::uint32_t number, const std::t
            " Prime Numbers upto " + std::to_string(number) + "\r\n\r\n";
 }
 
-std::optional<SaveError> writeResults(int fd, const std::string& name, const PrimeStore& primes,
-                                      std::uint32_t number, const std::tm& when, unsigned threads)
+namespace {
+
+std::optional<SaveError> writeWatched(int fd, const std::string& name, const PrimeStore& primes,
+                                      std::uint32_t number, const std::tm& when, unsigned threads,
+                                      const WriteWatch& watch)
 {
     try {
         if (threads == 0)
@@ -232,7 +258,9 @@ std::optional<SaveError> writeResults(int fd, const std::string& name, const Pri
         int error = 0;
         if (!writeAll(fd, heading.data(), heading.size(), error))
             return failure(name, error);
-        if (const int e = writer->run(fd); e != 0)
+        if (const int e = writer->run(fd, watch); e == kStopped)
+            return SaveError{SaveError::Kind::Cancelled, {}, {}};
+        else if (e != 0)
             return failure(name, e);
         return std::nullopt;
     } catch (const std::bad_alloc&) {
@@ -240,75 +268,145 @@ std::optional<SaveError> writeResults(int fd, const std::string& name, const Pri
     }
 }
 
-namespace {
+} // namespace
 
-std::optional<SaveError> saveAtomically(const std::string& path, const PrimeStore& primes, std::uint32_t number,
-                                        const std::tm& when, unsigned threads)
+std::optional<SaveError> writeResults(int fd, const std::string& name, const PrimeStore& primes,
+                                      std::uint32_t number, const std::tm& when, unsigned threads)
 {
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
+    return writeWatched(fd, name, primes, number, when, threads, {});
+}
+
+ResultsFileSave::ResultsFileSave(const std::string& path, bool blockOnPipe) : m_path(path), m_target(path)
+{
+    try {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+                m_target = resolved;
+                std::free(resolved);
+            }
         }
-    }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
-        return openFailure(path, EISDIR);
+        const bool exists = ::stat(m_target.c_str(), &st) == 0;
+        if (exists && S_ISDIR(st.st_mode)) {
+            m_openError = openFailure(path, EISDIR);
+            return;
+        }
 
-    // A device or a pipe cannot be replaced by renaming; it is written where it is.
-    if (exists && !S_ISREG(st.st_mode)) {
-        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0)
-            return openFailure(path, errno);
-        auto result = writeResults(fd, path, primes, number, when, threads);
-        if (::close(fd) != 0 && !result && errno != EINTR)
-            result = failure(path, errno);
-        return result;
-    }
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        return openFailure(path, errno);
+        // A device or a pipe cannot be replaced by renaming; it is written where it is.
+        if (exists && !S_ISREG(st.st_mode)) {
+            m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (blockOnPipe ? 0 : O_NONBLOCK));
+            if (m_fd < 0) {
+                m_openError = openFailure(path, errno);
+                return;
+            }
+            if (!blockOnPipe)
+                (void)::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+            return;
+        }
+        if (exists && ::access(m_target.c_str(), W_OK) != 0) {
+            m_openError = openFailure(path, errno);
+            return;
+        }
 
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        const auto tick = static_cast<unsigned long long>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        char suffix[40];
-        std::snprintf(suffix, sizeof suffix, ".%d.%llx", static_cast<int>(::getpid()), tick + attempt);
-        temp = (slash == std::string::npos ? std::string() : folder) + "." + base + suffix;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (st.st_mode & 07777) : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+        const std::size_t slash = m_target.rfind('/');
+        m_folder = slash == std::string::npos ? std::string(".") : m_target.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+        std::string temp;
+        int error = 0;
+        for (unsigned attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+            const auto tick = static_cast<unsigned long long>(
+                std::chrono::steady_clock::now().time_since_epoch().count());
+            char suffix[40];
+            std::snprintf(suffix, sizeof suffix, ".%d.%llx", static_cast<int>(::getpid()), tick + attempt);
+            temp = (slash == std::string::npos ? std::string() : m_folder) + "." + base + suffix;
+            // Registered before it is made, so that no moment passes with the file there and not
+            // registered. The name (this process's id and a fresh tick) is no other program's file.
+            m_removeOnInterrupt = common::RemoveOnInterrupt(temp);
+            m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (st.st_mode & 07777) : 0666);
+            if (m_fd < 0) {
+                error = errno;
+                m_removeOnInterrupt.forget();
+                if (error != EEXIST)
+                    break;
+            }
+        }
+        if (m_fd < 0) {
+            m_openError = error == ENOSPC || error == EDQUOT ? failure(path, error) : openFailure(path, error);
+            return;
+        }
+        m_temp = temp;
+        if (exists) {
+            // The umask applied at creation; a replaced file keeps its own mode and, where allowed, owner.
+            (void)::fchmod(m_fd, st.st_mode & 07777);
+            (void)::fchown(m_fd, st.st_uid, st.st_gid);
+        }
+    } catch (const std::bad_alloc&) {
+        m_openError = failure(path, ENOMEM);
     }
-    if (fd < 0) {
-        if (errno == ENOSPC || errno == EDQUOT)
-            return failure(path, errno);
-        return openFailure(path, errno);
-    }
-    if (exists) {
-        // The umask applied at creation; a replaced file keeps its own mode and, where allowed, owner.
-        (void)::fchmod(fd, st.st_mode & 07777);
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-    }
+}
 
-    auto result = writeResults(fd, path, primes, number, when, threads);
-    if (!result && ::fsync(fd) != 0)
-        result = failure(path, errno);
-    if (::close(fd) != 0 && !result && errno != EINTR)
-        result = failure(path, errno);
-    if (!result && ::rename(temp.c_str(), target.c_str()) != 0)
-        result = failure(path, errno);
+ResultsFileSave::~ResultsFileSave()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    // A save that was never written; one that failed or was cancelled has removed its file already.
+    if (m_state.load() == kOpen)
+        removeTemporary();
+}
+
+void ResultsFileSave::removeTemporary() noexcept
+{
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+    m_removeOnInterrupt.forget();
+}
+
+bool ResultsFileSave::cancel() noexcept
+{
+    int open = kOpen;
+    if (m_state.compare_exchange_strong(open, kCancelled)) {
+        removeTemporary();
+        return true;
+    }
+    return open == kCancelled || open == kFailed;
+}
+
+std::optional<SaveError> ResultsFileSave::write(const PrimeStore& primes, std::uint32_t number, const std::tm& when,
+                                                unsigned threads)
+{
+    static_assert(kOpen == 0, "the writer stops once the state is no longer 0");
+    if (m_openError)
+        return m_openError;
+    std::optional<SaveError> result = writeWatched(m_fd, m_path, primes, number, when, threads, {&m_rows, &m_state});
+    if (!result && !m_temp.empty() && ::fsync(m_fd) != 0)
+        result = failure(m_path, errno);
+    if (::close(std::exchange(m_fd, -1)) != 0 && !result && errno != EINTR)
+        result = failure(m_path, errno);
+    int open = kOpen;
     if (result) {
-        ::unlink(temp.c_str());
+        // Whoever moves the state away from kOpen removes the temporary file: here, or cancel().
+        if (m_state.compare_exchange_strong(open, kFailed))
+            removeTemporary();
+        return open == kCancelled ? SaveError{SaveError::Kind::Cancelled, {}, {}} : *result;
+    }
+    // From here on the target is replaced; a cancel that comes now is too late.
+    if (!m_state.compare_exchange_strong(open, kCommitting))
+        return SaveError{SaveError::Kind::Cancelled, {}, {}};
+    if (m_temp.empty()) {
+        // Written in place: there is nothing to rename.
+        m_state.store(kDone);
+        return std::nullopt;
+    }
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        result = failure(m_path, errno);
+        removeTemporary();
+        m_state.store(kFailed);
         return result;
     }
+    m_removeOnInterrupt.forget();
+    m_state.store(kDone);
     // Make the rename itself durable; a folder that cannot be synced changes nothing for the file.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);
@@ -316,13 +414,14 @@ std::optional<SaveError> saveAtomically(const std::string& path, const PrimeStor
     return std::nullopt;
 }
 
-} // namespace
-
 std::optional<SaveError> saveResultsFile(const std::string& path, const PrimeStore& primes,
                                          std::uint32_t number, const std::tm& when, unsigned threads)
 {
     try {
-        return saveAtomically(path, primes, number, when, threads);
+        ResultsFileSave save(path);
+        if (save.openError())
+            return save.openError();
+        return save.write(primes, number, when, threads);
     } catch (const std::bad_alloc&) {
         return failure(path, ENOMEM);
     }

@@ -5,6 +5,9 @@
 
 #include "vardel/engine/prime_store.h"
 
+#include "common/interrupt_cleanup.h"
+
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -17,6 +20,7 @@ struct SaveError {
         Open,     // the file could not be created or is not writable: "Failed to open <path>"
         DiskFull, // "Disk full while accessing <path>."
         Write,    // "Failed to write <path>: <system's reason>"
+        Cancelled, // ResultsFileSave::cancel() stopped the save; no message
     };
     Kind kind;
     std::string message; // the whole text to show
@@ -41,11 +45,60 @@ struct SaveError {
                                                     const PrimeStore& primes, std::uint32_t number,
                                                     const std::tm& when, unsigned threads = 0);
 
-// Saves the file at path atomically: it is written beside the target under a temporary name, flushed
-// to disk and renamed over the target, so a failure leaves any old file as it was and no partial
-// file behind. A target that exists and is not a regular file (a device such as /dev/null, a pipe)
-// is written in place. A symbolic link is followed and the file it names replaced. A new file gets
-// the usual permissions (0666 less the umask); a replaced one keeps its own.
+// A save of the results file at path in two steps, so that a caller learns whether the file can be
+// opened before it does anything else, and may write on another thread:
+// - The constructor opens: it makes the temporary file beside the target, or opens a target that
+//   exists and is not a regular file (a device such as /dev/null, a pipe) where it is. A symbolic
+//   link is followed and the file it names replaced. A new file gets the usual permissions (0666
+//   less the umask); a replaced one keeps its own.
+// - write() writes the whole file, flushes it to disk and renames it over the target, so a failure
+//   leaves any old file as it was and no partial file behind.
+// - cancel(), from any thread, stops a save that has not begun to replace its target: the
+//   temporary file is removed at once, and write() ends with Kind::Cancelled after the piece it is
+//   writing.
+// - Until it is renamed or removed, the temporary file is registered with common::RemoveOnInterrupt,
+//   so SIGTERM, SIGINT or SIGHUP removes it before the program ends.
+// - The destructor removes the temporary file of a save that did not complete.
+class ResultsFileSave {
+public:
+    // blockOnPipe false opens a pipe without waiting for a reader (a pipe without one is refused),
+    // for a caller whose thread must not wait.
+    explicit ResultsFileSave(const std::string& path, bool blockOnPipe = true);
+    ResultsFileSave(const ResultsFileSave&) = delete;
+    ResultsFileSave& operator=(const ResultsFileSave&) = delete;
+    ~ResultsFileSave();
+
+    // Why the file could not be opened (Kind::Open, or DiskFull when no file can be made), or nothing.
+    [[nodiscard]] const std::optional<SaveError>& openError() const { return m_openError; }
+    // The file beside the target being written; empty when the target is written in place.
+    [[nodiscard]] const std::string& temporaryPath() const { return m_temp; }
+
+    // Writes the file as writeResults() does and puts it in place. Called once.
+    [[nodiscard]] std::optional<SaveError> write(const PrimeStore& primes, std::uint32_t number,
+                                                 const std::tm& when, unsigned threads = 0);
+    // True when the target stays as it was: the save had not begun to replace it, or had failed.
+    // False when the replacing is under way or done; write() then ends as if not cancelled.
+    bool cancel() noexcept;
+    // Rows of primes written so far; write() has written them all once it returns without error.
+    [[nodiscard]] std::size_t rowsWritten() const noexcept { return m_rows.load(std::memory_order_relaxed); }
+
+private:
+    enum State : int { kOpen, kCommitting, kDone, kCancelled, kFailed };
+
+    void removeTemporary() noexcept;
+
+    std::string m_path;   // as given, for messages
+    std::string m_target; // after following a symbolic link
+    std::string m_folder; // the target's folder, synced after the rename
+    std::string m_temp;
+    int m_fd = -1;
+    std::optional<SaveError> m_openError;
+    common::RemoveOnInterrupt m_removeOnInterrupt;
+    std::atomic<int> m_state{kOpen};
+    std::atomic<std::size_t> m_rows{0};
+};
+
+// Saves the file at path atomically in one call: a ResultsFileSave opened and written.
 [[nodiscard]] std::optional<SaveError> saveResultsFile(const std::string& path,
                                                        const PrimeStore& primes, std::uint32_t number,
                                                        const std::tm& when, unsigned threads = 0);

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -326,7 +328,17 @@ void ResultsList::paintEvent(QPaintEvent*)
 
 void ResultsList::keyPressEvent(QKeyEvent* event)
 {
-    if (count() == 0 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    if (event->matches(QKeySequence::Copy)) {
+        // The selected line as plain text; with nothing selected the clipboard keeps what it has.
+        if (m_current >= 0)
+            QGuiApplication::clipboard()->setText(text(m_current));
+        event->accept();
+        return;
+    }
+    // Ctrl+Home and Ctrl+End move as Home and End do; other keys with Ctrl or Alt are not the list's.
+    const bool controlHomeOrEnd = event->modifiers() == Qt::ControlModifier &&
+                                  (event->key() == Qt::Key_Home || event->key() == Qt::Key_End);
+    if (count() == 0 || (!controlHomeOrEnd && event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }

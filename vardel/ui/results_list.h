@@ -3,8 +3,8 @@
 // source for their texts, so a list of 200 million primes costs no more than a list of ten. The
 // scroll bar counts rows, not pixels, which keeps every position inside an int.
 //
-// Single selection; arrow keys, Page Up/Down, Home/End, the wheel and a click (or a drag with the
-// button held) move it. selectionChanged() is emitted only for a change the user made, as a list
+// Single selection; arrow keys, Page Up/Down, Home/End (with Ctrl too), the wheel and a click (or a
+// drag with the button held) move it; Ctrl+C copies the selected line as text. selectionChanged() is emitted only for a change the user made, as a list
 // box reports it; setRows() and clear() reset the selection silently.
 //
 // Accessibility tools see a list whose children are the rows in view, with the selected one marked.

@@ -1,8 +1,10 @@
 #include "vardel/ui/results_save.h"
 
+#include "vardel/ui/listing_runner.h"
+
+#include "vardel/engine/config.h"
 #include "vardel/engine/prime_store.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -46,26 +48,82 @@ std::tm toTm(const QDateTime& when)
     return tm;
 }
 
-std::optional<SaveError> saveResults(const QString& path, std::shared_ptr<const PrimeStore> primes,
-                                     std::uint32_t number, const std::tm& when)
+struct ResultsSaver::Job {
+    std::shared_ptr<ResultsFileSave> save;
+    std::size_t rows = 0;
+    std::thread helper;
+};
+
+ResultsSaver::ResultsSaver(QObject* parent) : QObject(parent)
 {
-    const std::string target = QFile::encodeName(path).toStdString();
-    std::optional<SaveError> error;
-    QEventLoop loop;
-    std::thread writer;
+    m_progressTimer.setInterval(config::kProgressInterval);
+    connect(&m_progressTimer, &QTimer::timeout, this, &ResultsSaver::report);
+}
+
+ResultsSaver::~ResultsSaver()
+{
+    if (m_current) {
+        (void)m_current->save->cancel();
+        m_ending.push_back(std::move(m_current));
+    }
+    for (const std::shared_ptr<Job>& job : m_ending)
+        if (job->helper.joinable())
+            job->helper.join();
+}
+
+void ResultsSaver::start(std::shared_ptr<ResultsFileSave> save, std::shared_ptr<const PrimeStore> primes,
+                         std::uint32_t number, const std::tm& when)
+{
+    auto job = std::make_shared<Job>();
+    job->save = std::move(save);
+    job->rows = primes->count();
+    m_current = job;
     try {
-        // The helper owns what it reads: the store is shared, the rest copied.
-        writer = std::thread([&loop, &error, target, primes, number, when] {
-            error = saveResultsFile(target, *primes, number, when);
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // The helper owns what it reads: the store and the save are shared, the rest copied.
+        job->helper = std::thread([this, job, primes, number, when] {
+            const std::optional<SaveError> error = job->save->write(*primes, number, when);
+            QMetaObject::invokeMethod(this, [this, job, error] { ended(job, error); }, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         // No thread to be had: write here, with the window still for the while.
-        return saveResultsFile(target, *primes, number, when);
+        const std::optional<SaveError> error = job->save->write(*primes, number, when);
+        ended(job, error);
+        return;
     }
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    writer.join();
-    return error;
+    m_progressTimer.start();
+}
+
+bool ResultsSaver::cancel()
+{
+    if (!m_current || !m_current->save->cancel())
+        return false;
+    m_progressTimer.stop();
+    m_ending.push_back(std::move(m_current));
+    m_current.reset();
+    emit finished(SaveError{SaveError::Kind::Cancelled, {}, {}});
+    return true;
+}
+
+void ResultsSaver::ended(const std::shared_ptr<Job>& job, const std::optional<SaveError>& error)
+{
+    // The helper's last act was to send this; it has ended or is about to.
+    if (job->helper.joinable())
+        job->helper.join();
+    if (job != m_current) {
+        std::erase(m_ending, job);
+        return;
+    }
+    m_progressTimer.stop();
+    m_current.reset();
+    emit finished(error);
+}
+
+void ResultsSaver::report()
+{
+    if (!m_current || m_current->rows == 0)
+        return;
+    const auto done = static_cast<long double>(m_current->save->rowsWritten());
+    emit progress(static_cast<int>(done * ListingRunner::kProgressSteps / static_cast<long double>(m_current->rows)));
 }
 
 } // namespace vardel

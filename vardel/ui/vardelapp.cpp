@@ -1,5 +1,6 @@
 #include "vardel/ui/vardelapp.h"
 
+#include "vardel/ui/command_line.h"
 #include "vardel/ui/prompter.h"
 #include "vardel/ui/vardeldlg.h"
 
@@ -8,8 +9,8 @@ namespace vardel {
 CVardelApp::CVardelApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(programName());
-    setApplicationVersion(QStringLiteral("1.0.0.1"));
-    setDesktopFileName(QStringLiteral("vardel"));
+    setApplicationVersion(programVersion());
+    setDesktopFileName(QStringLiteral("org.diskory.Vardel"));
 }
 
 int CVardelApp::InitInstance()

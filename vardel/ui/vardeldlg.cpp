@@ -15,10 +15,13 @@
 #include "vardel/engine/test_number.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <utility>
 
 namespace vardel {
 
@@ -43,7 +46,8 @@ CVardelDlg::CVardelDlg(QWidget* parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_prompter(std::make_unique<DialogPrompter>()),
       m_clock([] { return QDateTime::currentDateTime(); }),
-      m_runner(new ListingRunner(this))
+      m_runner(new ListingRunner(this)),
+      m_saver(new ResultsSaver(this))
 {
     setWindowTitle(QStringLiteral("Vardel"));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -126,6 +130,8 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     connect(m_runner, &ListingRunner::progress, this, &CVardelDlg::runProgress);
     connect(m_runner, &ListingRunner::completed, this, &CVardelDlg::runCompleted);
     connect(m_runner, &ListingRunner::outOfMemory, this, &CVardelDlg::runOutOfMemory);
+    connect(m_saver, &ResultsSaver::progress, m_pcProgress, &QProgressBar::setValue);
+    connect(m_saver, &ResultsSaver::finished, this, &CVardelDlg::saveFinished);
 
     // Start-up: the field shows the number, the window gets its icon, the buttons are set for an
     // idle dialog, and the focus is in the field with its text selected.
@@ -137,7 +143,13 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     m_edNumber->selectAll();
 }
 
-CVardelDlg::~CVardelDlg() = default;
+CVardelDlg::~CVardelDlg()
+{
+    if (m_saver->busy())
+        QApplication::restoreOverrideCursor();
+    // Stopped while this dialog still exists, and silently.
+    delete std::exchange(m_saver, nullptr);
+}
 
 void CVardelDlg::setPrompter(std::unique_ptr<Prompter> prompter)
 {
@@ -256,6 +268,11 @@ void CVardelDlg::OnClear()
 
 void CVardelDlg::OnCancel()
 {
+    if (m_saver->busy()) {
+        // Too late only while the file is being put in place; the save then ends by itself.
+        (void)m_saver->cancel();
+        return;
+    }
     m_runner->cancel();
     OnClear();
     EnableControls(true);
@@ -277,31 +294,58 @@ void CVardelDlg::OnSelchangeResults()
 
 void CVardelDlg::OnAbout()
 {
-    m_prompter->message(this, QMessageBox::Information, aboutText());
+    m_prompter->about(this, aboutText());
 }
 
 void CVardelDlg::OnSave()
 {
-    if (!m_store)
+    if (!m_store || m_saver->busy())
         return;
     // The wait cursor comes after the Save As dialog, which must show the normal one.
     const std::optional<QString> chosen = m_prompter->saveFileName(this);
     if (!chosen)
         return;
     const QString path = *chosen;
-    const WaitCursor wait;
-    if (!canOpenForWriting(path)) {
-        message(QStringLiteral("Failed to open ") + path);
-        return;
+    std::shared_ptr<ResultsFileSave> save;
+    std::tm when{};
+    {
+        const WaitCursor wait;
+        if (!canOpenForWriting(path)) {
+            message(QStringLiteral("Failed to open ") + path);
+            return;
+        }
+        // The file is opened before the field is read: a file that cannot be had is the only
+        // message. A pipe without a reader is refused rather than waited for.
+        save = std::make_shared<ResultsFileSave>(QFile::encodeName(path).toStdString(), false);
+        if (save->openError()) {
+            showSaveError(*save->openError());
+            return;
+        }
+        when = toTm(m_clock());
+        // A field that no longer reads is reported, and the file names the number read before.
+        (void)readField();
     }
-    const std::tm when = toTm(m_clock());
-    // A field that no longer reads is reported, and the file names the number read before.
-    (void)readField();
-    const std::optional<SaveError> error = saveResults(path, m_store, m_nNumber, when);
-    if (!error)
-        return;
-    const QString text = QString::fromStdString(error->message);
-    if (error->kind == SaveError::Kind::Open)
+    EnableControls(false);
+    m_pcProgress->setValue(0);
+    // The busy cursor, not the wait cursor: Cancel and About still answer.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_saver->start(std::move(save), m_store, m_nNumber, when);
+}
+
+void CVardelDlg::saveFinished(const std::optional<SaveError>& error)
+{
+    QApplication::restoreOverrideCursor();
+    m_pcProgress->setValue(0);
+    EnableControls(true);
+    m_btSave->setEnabled(true);
+    if (error && error->kind != SaveError::Kind::Cancelled)
+        showSaveError(*error);
+}
+
+void CVardelDlg::showSaveError(const SaveError& error)
+{
+    const QString text = QString::fromStdString(error.message);
+    if (error.kind == SaveError::Kind::Open)
         message(text);
     else
         m_prompter->message(this, QMessageBox::Critical, text);

@@ -27,6 +27,8 @@ class NumberEdit;
 class PrimeStore;
 class Prompter;
 class ResultsList;
+class ResultsSaver;
+struct SaveError;
 
 class CVardelDlg : public QDialog {
     Q_OBJECT
@@ -40,6 +42,7 @@ public:
     // The number last read from the input field.
     [[nodiscard]] std::uint32_t number() const { return m_nNumber; }
     [[nodiscard]] ListingRunner& runner() const { return *m_runner; }
+    [[nodiscard]] ResultsSaver& saver() const { return *m_saver; }
 
     // Buttons for a running (false) or an idle (true) dialog. Save is always disabled here: only
     // a completed run enables it.
@@ -48,10 +51,14 @@ public:
     void OnGenerate();
     void OnPrime();
     void OnClear();
+    // Opens the chosen file, reads the field again and writes the file on a helper thread. While it
+    // writes, the commands are disabled as during a run, the bar shows how far it has got, and Cancel
+    // stops it, leaving any old file as it was.
     void OnSave();
     void OnAbout();
     void OnSelchangeResults();
-    // The Cancel button, Esc and the close box: stops a run and resets the dialog, which stays open.
+    // The Cancel button, Esc and the close box: stops a run and resets the dialog, which stays open;
+    // during a save, stops the save and keeps the results.
     void OnCancel();
 
     // Exit: closes the dialog when the field reads as a number.
@@ -68,6 +75,8 @@ private:
     void runProgress(int steps);
     void runCompleted(std::shared_ptr<const PrimeStore> store);
     void runOutOfMemory(std::uint32_t bound);
+    void saveFinished(const std::optional<SaveError>& error);
+    void showSaveError(const SaveError& error);
 
     QLabel* m_stCount = nullptr;
     ResultsList* m_lbResults = nullptr;
@@ -91,6 +100,7 @@ private:
     std::unique_ptr<Prompter> m_prompter;
     std::function<QDateTime()> m_clock;
     ListingRunner* m_runner = nullptr;
+    ResultsSaver* m_saver = nullptr;
 };
 
 } // namespace vardel

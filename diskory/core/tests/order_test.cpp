@@ -19,6 +19,10 @@ TEST(SizeOrder, NumbersReadBackFromSizeTexts)
         {"3MB", 3000000}, {"12KB", 12000}, {"500Byte", 500}, {"0", 0},       {"1024Byte", 1024},
         {"1KB", 1000},    {"12", 0},       {"5", 5000000},   {"", 0},        {"Byte", 0},
         {"-5Byte", -5},   {"  7KB", 7000}, {"4x2KB", 4},     {"999999999999999999999MB", INT64_MAX},
+        // Characters, not UTF-16 units: an emoji, a flag or a letter with its accent is one.
+        {"12K\U0001F600", 12000},      {"7\U0001F600", 0},   {"12\U0001F600e", 0},
+        {"12KB\U0001F600", 12}, {"3\U0001F1E9\U0001F1EA", 0}, {"1e\u0301", 0},
+        {"8K\U0001F1E9\U0001F1EA", 8000}, {"\U0001F600", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

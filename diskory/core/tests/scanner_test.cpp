@@ -1,5 +1,6 @@
 #include "diskory/core/scanner.h"
 
+#include "diskory/core/dir_handle.h"
 #include "diskory/core/size_text.h"
 #include "qt_printers.h"
 
@@ -12,19 +13,20 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -35,6 +37,8 @@ namespace {
 class Tree {
 public:
     Tree() { EXPECT_TRUE(m_dir.isValid()); }
+    // In a folder of the caller's choice (a QTemporaryDir template); valid() tells whether it was made.
+    explicit Tree(const QString& templatePath) : m_dir(templatePath) {}
     // Names that are not UTF-8 defeat QTemporaryDir's own removal: take the tree down by bytes.
     ~Tree()
     {
@@ -45,6 +49,7 @@ public:
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
 
+    [[nodiscard]] bool valid() const { return m_dir.isValid(); }
     [[nodiscard]] QString root() const { return m_dir.path(); }
     [[nodiscard]] QByteArray bytes(const char* relative) const
     {
@@ -96,7 +101,9 @@ std::vector<Row> rowsOf(const ScanResult& result)
     return rows;
 }
 
-ScanResult scan(const QString& path, int depth = 2, bool onlyDirectories = true, unsigned threads = 1)
+// handleBudget: see FolderScanner::setHandleBudget (negative: the scanner's own).
+ScanResult scan(const QString& path, int depth = 2, bool onlyDirectories = true, unsigned threads = 1,
+                int handleBudget = -1)
 {
     ScanInput input;
     input.ScanPath = path;
@@ -104,7 +111,9 @@ ScanResult scan(const QString& path, int depth = 2, bool onlyDirectories = true,
     input.OnlyDirectories = onlyDirectories;
     input.Threads = threads;
     std::atomic<bool> stop{false};
-    return FolderScanner(input).run(stop);
+    FolderScanner scanner(input);
+    scanner.setHandleBudget(handleBudget);
+    return scanner.run(stop);
 }
 
 // The A/B/S example: A and B each hold files and a subfolder S, with files at the top too.
@@ -194,14 +203,19 @@ TEST_F(ExampleTree, SameCatalogueWithOneThreadAndWithMany)
         tree.file((folder + "/x").c_str(), i * 37);
         tree.file((folder + "/g/h/y").c_str(), i * 1001);
     }
+    // And the same whether folders open below their parent's kept handle or, with the handles
+    // spent (budget 0 keeps none), below the parent reached through ".." or by their path.
     for (bool onlyDirectories : {true, false}) {
         for (int depth : {1, 2, 4, 100}) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << " folders only " << onlyDirectories);
             const ScanResult one = scan(tree.root(), depth, onlyDirectories, 1);
-            const ScanResult many = scan(tree.root(), depth, onlyDirectories, 8);
-            EXPECT_EQ(rowsOf(one), rowsOf(many));
-            EXPECT_EQ(one.TotalSize, many.TotalSize);
-            EXPECT_EQ(one.DirCount, many.DirCount);
+            for (const auto& [threads, budget] : {std::pair{8u, -1}, {1u, 0}, {1u, 2}, {8u, 0}, {8u, 3}}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, " << budget << " handles");
+                const ScanResult other = scan(tree.root(), depth, onlyDirectories, threads, budget);
+                EXPECT_EQ(rowsOf(one), rowsOf(other));
+                EXPECT_EQ(one.TotalSize, other.TotalSize);
+                EXPECT_EQ(one.DirCount, other.DirCount);
+            }
         }
     }
 }
@@ -255,32 +269,118 @@ TEST(Scanner, SymbolicLinksAreEntriesOfTheirOwnAndNeverFollowed)
 
 TEST(Scanner, FolderSwappedForALinkWhileScanningIsNotFollowed)
 {
-    Tree outside;
-    outside.file("secret/deeper/big", 99999);
+    // A/S was read as a folder; before its subfolder is opened, A/S moves away and a link to a tree
+    // outside takes its name. The subfolder is opened below the folder A/S was (kept open, or
+    // reached again through ".." and checked to be the same), so it is the one that was listed,
+    // which moved with A/S; nothing outside is reached. Opening it by its path instead would meet
+    // the link, which is refused (FolderHandles.OpeningBelowAFolderRefusesEveryLink).
+    for (const int handleBudget : {-1, 0}) {
+        SCOPED_TRACE(testing::Message() << handleBudget << " handles");
+        Tree outside;
+        outside.file("secret/deeper/big", 99999);
+        Tree tree;
+        tree.file("A/a", 10);
+        tree.file("A/S/s", 20);
+        tree.file("A/S/deeper/d", 30);
+        ScanInput input;
+        input.ScanPath = tree.root();
+        input.SearchDepth = 4;
+        input.Threads = 1;
+        FolderScanner scanner(input);
+        scanner.setHandleBudget(handleBudget);
+        scanner.setFolderObserver([&](const QString& folder) {
+            if (folder == "A/S/deeper/") {
+                ASSERT_EQ(::rename(tree.bytes("A/S").constData(), tree.bytes("moved").constData()), 0);
+                ASSERT_EQ(::symlink(outside.bytes("secret").constData(), tree.bytes("A/S").constData()), 0);
+            }
+        });
+        std::atomic<bool> stop{false};
+        const ScanResult result = scanner.run(stop);
+        EXPECT_EQ(rowsOf(result), (std::vector<Row>{
+                                      {"/A", 2, "60Byte", "A"},
+                                      {"/A/S", 6, "50Byte", "S"},
+                                      {"/A/S/deeper", 6, "30Byte", "deeper"},
+                                  }));
+    }
+}
+
+TEST(Scanner, FolderMovedWhileScanningNeverLeadsToAnother)
+{
+    // No handles kept: A/S/x and A/S/y open below A/S, reached from the folder read last through
+    // "..". The first of them is read, then moved to the start folder before the second is opened:
+    // its ".." is now the start folder, which holds a folder of the second's name too. That one is
+    // not taken for it; the second is read where it was listed.
     Tree tree;
-    tree.file("A/a", 10);
-    tree.file("A/S/s", 20);
-    tree.file("A/S/deeper/d", 30);
+    tree.file("A/S/x/f", 100);
+    tree.file("A/S/y/f", 200);
+    tree.file("x/big", 99999);
+    tree.file("y/big", 99999);
     ScanInput input;
     input.ScanPath = tree.root();
     input.SearchDepth = 4;
     input.Threads = 1;
     FolderScanner scanner(input);
+    scanner.setHandleBudget(0);
+    QString first;
     scanner.setFolderObserver([&](const QString& folder) {
-        // A/S was read as a folder; before its subfolder is opened, A/S becomes a link to a tree
-        // outside. The path to the subfolder now runs through the link, which must not lead there.
-        if (folder == "A/S/deeper/") {
-            ASSERT_EQ(::rename(tree.bytes("A/S").constData(), tree.bytes("moved").constData()), 0);
-            ASSERT_EQ(::symlink(outside.bytes("secret").constData(), tree.bytes("A/S").constData()), 0);
+        if (folder != "A/S/x/" && folder != "A/S/y/")
+            return;
+        if (first.isEmpty()) {
+            first = folder;
+            return;
         }
+        const QByteArray from = tree.bytes(first.chopped(1).toUtf8().constData());
+        ASSERT_EQ(::rename(from.constData(), tree.bytes("moved").constData()), 0);
     });
     std::atomic<bool> stop{false};
     const ScanResult result = scanner.run(stop);
+    ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(rowsOf(result), (std::vector<Row>{
-                                  {"/A", 2, "30Byte", "A"},
-                                  {"/A/S", 6, "20Byte", "S"},
-                                  {"/A/S/deeper", 6, "0Byte", "deeper"},
+                                  {"/A", 2, "300Byte", "A"},
+                                  {"/A/S", 6, "300Byte", "S"},
+                                  {"/A/S/x", 6, "100Byte", "x"},
+                                  {"/A/S/y", 6, "200Byte", "y"},
+                                  {"/x", 2, SizeText(99999), "x"},
+                                  {"/y", 2, SizeText(99999), "y"},
                               }));
+}
+
+TEST(FolderHandles, OpeningBelowAFolderRefusesEveryLink)
+{
+    Tree outside;
+    outside.folder("secret/deeper");
+    Tree tree;
+    tree.folder("A/S/deeper");
+    tree.link("A/L", outside.bytes("secret").constData());
+    tree.link("A/up", "..");
+    const int root = ::open(tree.bytes("").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(root, 0);
+    // A path longer than PATH_MAX, opened in pieces: "A/S/./././.../deeper".
+    std::string longReal = "A/S";
+    std::string longLinked = "A/L";
+    while (longReal.size() < 3 * PATH_MAX) {
+        longReal += "/.";
+        longLinked += "/.";
+    }
+    longReal += "/deeper";
+    longLinked += "/deeper";
+    const struct {
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {"A/S/deeper", true}, {"A/L/deeper", false}, {"A/L", false},      {"A/up/A", false},
+        {"A/S/../S", true},   {"A/../..", false},     {longReal, true},    {longLinked, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40));
+        std::string path = c.path;
+        const int fd = detail::openRelative(root, path, O_RDONLY | O_DIRECTORY);
+        EXPECT_EQ(fd >= 0, c.opens);
+        EXPECT_EQ(path, c.path);  // given back as it was
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ::close(root);
 }
 
 TEST(Scanner, SizesAreSixtyFourBit)
@@ -295,6 +395,48 @@ TEST(Scanner, SizesAreSixtyFourBit)
                                   {"/iso/disc.img", 6, "5120MB", "disc.img"},
                               }));
     EXPECT_EQ(result.TotalSize, fiveGiB);
+}
+
+TEST(Scanner, SumsHoldAtTheLargestSizeInsteadOfWrapping)
+{
+    // Files of 2^63-1 bytes, the largest size there is: tmpfs makes them (sparse) for any user.
+    constexpr std::int64_t kMax = INT64_MAX;
+    Tree tree(QStringLiteral("/dev/shm/diskory-scanner-test-XXXXXX"));
+    if (!tree.valid())
+        GTEST_SKIP() << "no /dev/shm to make files of 2^63-1 bytes in";
+    tree.folder("A");
+    {
+        const int fd = ::open(tree.bytes("A/x").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const bool made = ::ftruncate(fd, kMax) == 0;
+        ::close(fd);
+        if (!made)
+            GTEST_SKIP() << "/dev/shm refuses a file of 2^63-1 bytes: " << std::strerror(errno);
+    }
+    tree.file("A/y", kMax);                         // a folder's own files
+    tree.file("B/S/x", kMax);                       // the trees below a folder
+    tree.file("B/T/y", kMax);
+    tree.file("C/z", kMax);                         // the total of the top-level folders
+    tree.file("D/small", 5);
+    const QString max = SizeText(kMax);
+    for (unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const ScanResult result = scan(tree.root(), 2, false, threads);
+        EXPECT_EQ(rowsOf(result), (std::vector<Row>{
+                                      {"/A", 2, max, "A"},
+                                      {"/A/x", 6, max, "x"},
+                                      {"/A/y", 6, max, "y"},
+                                      {"/B", 2, max, "B"},
+                                      {"/B/S", 6, max, "S"},
+                                      {"/B/T", 6, max, "T"},
+                                      {"/C", 2, max, "C"},
+                                      {"/C/z", 6, max, "z"},
+                                      {"/D", 2, "5Byte", "D"},
+                                      {"/D/small", 6, "5Byte", "small"},
+                                  }));
+        EXPECT_EQ(result.TotalSize, kMax);
+        EXPECT_EQ(ScanCaption("diskory", result), "diskory [" + tree.root() + "/ (" + max + ")]");
+    }
 }
 
 TEST(Scanner, NamesWithBlanksMarkupAndInvalidUtf8)
@@ -381,53 +523,93 @@ TEST(Scanner, WildcardChoosesRowsBelowTheStartButNotWhatIsSummed)
     EXPECT_EQ(result.DirCount, 4);
 }
 
-TEST(Scanner, TreeThousandFoldersDeep)
+// A chain top/level/level/... of `levels` folders below top, each of them and top holding a file
+// "f" of fileSize bytes (sparse) and an empty folder "side" beside the next level, made below a
+// handle of each folder: its path is far longer than PATH_MAX. Removed level by level, as nothing
+// can remove it by path.
+class Chain {
+public:
+    Chain(const Tree& tree, int levels, std::int64_t fileSize) : m_top(tree.bytes("top"))
+    {
+        EXPECT_EQ(::mkdir(m_top.constData(), 0755), 0);
+        int fd = ::open(m_top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        for (int i = 0; fd >= 0; ++i) {
+            const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            EXPECT_GE(file, 0);
+            EXPECT_EQ(::ftruncate(file, fileSize), 0);
+            ::close(file);
+            EXPECT_EQ(::mkdirat(fd, "side", 0755), 0);
+            if (i == levels)
+                break;
+            EXPECT_EQ(::mkdirat(fd, "level", 0755), 0);
+            const int next = ::openat(fd, "level", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Chain(const Chain&) = delete;
+    Chain& operator=(const Chain&) = delete;
+
+    // Pulls the chain up one level at a time: top/level goes, top/level/level takes its place.
+    ~Chain()
+    {
+        const int top = ::open(m_top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (top < 0)
+            return;
+        for (;;) {
+            const int level = ::openat(top, "level", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (level < 0)
+                break;
+            const bool deeper = ::renameat(level, "level", top, "next") == 0;
+            ::unlinkat(level, "f", 0);
+            ::unlinkat(level, "side", AT_REMOVEDIR);
+            ::close(level);
+            if (::unlinkat(top, "level", AT_REMOVEDIR) != 0 || !deeper)
+                break;
+            if (::renameat(top, "next", top, "level") != 0)
+                break;
+        }
+        ::unlinkat(top, "f", 0);
+        ::unlinkat(top, "side", AT_REMOVEDIR);
+        ::close(top);
+    }
+
+private:
+    QByteArray m_top;
+};
+
+TEST(Scanner, TreeTenThousandFoldersDeep)
 {
+    // The rows stop at depth 100; the sums cover the whole chain. Each level holds 2 MiB, so the
+    // row of the level with n levels in its tree reads 2n MB. The side folders wait beside the
+    // chain until it has been read to its end, so on one thread they outlast any budget of kept
+    // handles (budget 1 spends it at once).
+    constexpr int kLevels = 10000;
+    constexpr std::int64_t kFile = std::int64_t{2} << 20;
     Tree tree;
-    // Longer than PATH_MAX below the start, so the walk can never rely on one path.
-    std::string path = "top";
-    tree.folder("top");
-    int fd = ::open(tree.bytes("top").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    for (int i = 0; i < 1000; ++i) {
-        ASSERT_EQ(::mkdirat(fd, "level", 0755), 0);
-        const int next = ::openat(fd, "level", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        ASSERT_GE(next, 0);
-        fd = next;
+    const Chain chain(tree, kLevels, kFile);
+    std::vector<Row> expected;
+    QString path = "/top";
+    std::vector<QString> sides;
+    for (int i = 0; i < 100; ++i) {
+        if (i > 0)
+            path += "/level";
+        expected.emplace_back(path, i == 0 ? 2 : 6, QString::number(2 * (kLevels + 1 - i)) + "MB", i == 0 ? "top" : "level");
+        if (i < 99)
+            sides.push_back(path + "/side");
     }
-    const int file = ::openat(fd, "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(::ftruncate(file, 12345), 0);
-    ::close(file);
-    ::close(fd);
-
-    for (unsigned threads : {1u, 4u}) {
-        const ScanResult result = scan(tree.root(), 100, false, threads);
-        ASSERT_EQ(result.Rows.count(), 100u);  // top and 99 levels below it
-        EXPECT_EQ(result.Rows[0].Path, "/top");
-        EXPECT_EQ(result.Rows[0].Size, "12KB");
-        EXPECT_EQ(result.Rows[99].Size, "12KB");
-        EXPECT_EQ(result.DirCount, 100);
-        EXPECT_EQ(result.TotalSize, 12345);
+    for (auto it = sides.rbegin(); it != sides.rend(); ++it)  // "/top/level/side" before "/top/side"
+        expected.emplace_back(*it, 6, "0Byte", "side");
+    for (const auto& [threads, budget] : {std::pair{1u, -1}, {4u, -1}, {1u, 1}, {4u, 0}}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, " << budget << " handles");
+        const ScanResult result = scan(tree.root(), 100, true, threads, budget);
+        EXPECT_EQ(rowsOf(result), expected);
+        EXPECT_EQ(result.DirCount, 1 + 99 + 98);  // the start, levels and sides down to depth 100
+        EXPECT_EQ(result.TotalSize, (kLevels + 1) * kFile);
     }
-
-    // QTemporaryDir cannot remove a tree this deep by path: pull it up one level at a time.
-    const int top = ::open(tree.bytes("top").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(top, 0);
-    for (;;) {
-        const int level = ::openat(top, "level", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(level, 0);
-        const bool deeper = ::renameat(level, "level", top, "next") == 0;
-        if (!deeper)
-            ::unlinkat(level, "bottom", 0);
-        ::close(level);
-        ASSERT_EQ(::unlinkat(top, "level", AT_REMOVEDIR), 0);
-        if (!deeper)
-            break;
-        ASSERT_EQ(::renameat(top, "next", top, "level"), 0);
-    }
-    ::close(top);
 }
 
 TEST(Scanner, StartFolderMissingOrEmptyPath)
@@ -470,55 +652,103 @@ TEST(Scanner, VanishingFolderCountsAsEmpty)
     EXPECT_EQ(result.DirCount, 3);
 }
 
-// Changes the calling thread's effective user only (the raw system call, unlike seteuid(), does
-// not reach the other threads), so root's file access checks apply to it.
-class ThreadUser {
-public:
-    explicit ThreadUser(uid_t uid) : m_ok(::syscall(SYS_setresuid, -1, uid, -1) == 0) {}
-    ~ThreadUser()
-    {
-        if (m_ok)
-            ::syscall(SYS_setresuid, -1, 0, -1);
-    }
-    [[nodiscard]] bool ok() const { return m_ok; }
-
-private:
-    bool m_ok;
+// What a scan made in another process hands back.
+struct ChildScan {
+    bool ran = false;
+    std::vector<Row> rows;
+    std::int64_t totalSize = -1;
+    std::int64_t dirCount = -1;
 };
+
+// Scans on one thread in a child process that acts as uid and gid 65534 when the tests run as
+// root, so the file access checks an ordinary user meets apply; its result comes back in a pipe.
+ChildScan scanAsNobody(const QString& path, int depth, bool onlyDirectories)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const ScanResult result = scan(path, depth, onlyDirectories, 1);
+        QByteArray out = QByteArray::number(result.TotalSize) + '\n' + QByteArray::number(result.DirCount) + '\n';
+        for (const CatalogueEntry& e : result.Rows)
+            out += e.Path.toUtf8() + '\t' + QByteArray::number(e.StateIndex) + '\t' + e.Size.toUtf8() + '\t' +
+                   e.Caption.toUtf8() + '\n';
+        for (qsizetype done = 0; done < out.size();) {
+            const ssize_t n = ::write(pipeFds[1], out.constData() + done, static_cast<std::size_t>(out.size() - done));
+            if (n <= 0)
+                ::_exit(4);
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray in;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        in.append(buffer, n);
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    ChildScan child;
+    child.ran = true;
+    QList<QByteArray> lines = in.split('\n');
+    lines.removeLast();  // after the last line feed
+    if (lines.size() < 2)
+        return {};
+    child.totalSize = lines[0].toLongLong();
+    child.dirCount = lines[1].toLongLong();
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split('\t');
+        if (fields.size() != 4)
+            return {};
+        child.rows.emplace_back(QString::fromUtf8(fields[0]), fields[1].toInt(), QString::fromUtf8(fields[2]),
+                                QString::fromUtf8(fields[3]));
+    }
+    return child;
+}
 
 TEST(Scanner, UnreadableFolderCountsAsEmpty)
 {
-    Tree tree;
-    tree.folder("A/locked/inner");
-    tree.file("A/locked/inner/f", 5000);
-    tree.file("A/locked/g", 700);
-    tree.file("A/open", 10);
-    ASSERT_EQ(::chmod(tree.root().toUtf8().constData(), 0755), 0);
-    ASSERT_EQ(::chmod(tree.bytes("A/locked").constData(), 0), 0);
+    // Mode 0 (neither listed nor entered), 0111 (entered, not listed) and 0444 (listed, but its
+    // entries can be neither looked at nor opened): each is a folder that cannot be read, listed
+    // with 0Byte and nothing below it, in both modes and as the start folder alike.
+    for (const mode_t mode : {0000, 0111, 0444}) {
+        for (const bool onlyDirectories : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode << std::dec << ", folders only "
+                                            << onlyDirectories);
+            Tree tree;
+            tree.file("A/locked/inner/f", 5000);
+            tree.file("A/locked/g", 700);
+            tree.file("A/open", 10);
+            ASSERT_EQ(::chmod(tree.root().toUtf8().constData(), 0755), 0);
+            ASSERT_EQ(::chmod(tree.bytes("A/locked").constData(), mode), 0);
 
-    ScanResult result;
-    bool switched = true;
-    if (::geteuid() == 0) {
-        // Root reads every folder; scan as an ordinary user on a thread of its own.
-        std::thread([&] {
-            ThreadUser user(65534);
-            switched = user.ok();
-            if (switched)
-                result = scan(tree.root(), 3, false, 1);
-        }).join();
-    } else {
-        result = scan(tree.root(), 3, false, 1);
+            const ChildScan below = scanAsNobody(tree.root(), 3, onlyDirectories);
+            const ChildScan start = scanAsNobody(tree.root() + "/A/locked", 3, onlyDirectories);
+            ::chmod(tree.bytes("A/locked").constData(), 0755);
+
+            ASSERT_TRUE(below.ran && start.ran);
+            std::vector<Row> rows{{"/A", 2, "10Byte", "A"}, {"/A/locked", 6, "0Byte", "locked"}};
+            if (!onlyDirectories)
+                rows.emplace_back("/A/open", 6, "10Byte", "open");
+            EXPECT_EQ(below.rows, rows);
+            EXPECT_EQ(below.totalSize, 10);
+            EXPECT_EQ(below.dirCount, 3);  // the locked folder was listed, and found empty
+            EXPECT_TRUE(start.rows.empty());
+            EXPECT_EQ(start.totalSize, 0);
+            EXPECT_EQ(start.dirCount, 1);
+        }
     }
-    ::chmod(tree.bytes("A/locked").constData(), 0755);
-    if (!switched)
-        GTEST_SKIP() << "running as root and cannot act as another user";
-
-    EXPECT_EQ(rowsOf(result), (std::vector<Row>{
-                                  {"/A", 2, "10Byte", "A"},
-                                  {"/A/locked", 6, "0Byte", "locked"},
-                                  {"/A/open", 6, "10Byte", "open"},
-                              }));
-    EXPECT_EQ(result.DirCount, 3);  // the locked folder was listed, and found empty
 }
 
 TEST(Scanner, PseudoFileSystemMountKeepsItsRowWithNoSize)

@@ -124,20 +124,57 @@ TEST(CoverSheet, CoverTextsNeverInheritAnEarlierRowFont)
     EXPECT_EQ(calls[11 + 7].font, times(20));
 }
 
-TEST(CoverSheet, LongTextsAreDrawnWhole)
+TEST(CoverSheet, LongTextsAreCutTo79CodePoints)
 {
-    const QString name(300, QLatin1Char('N'));
+    QString name;
+    for (int i = 0; i < 150; ++i)
+        name += QChar(u'A' + i % 26);
     Catalogue rows;
     rows.append(CatalogueEntry{QString(500, QLatin1Char('c')), kPlainEntry, "0", "/"});
     const std::vector<CoverCall> calls = draw(rows, 3, name);
-    EXPECT_EQ(calls[4].text, name);  // left spine: runs on past the spine's bottom
-    EXPECT_EQ(calls[5].text, name);  // right spine
-    EXPECT_EQ(calls[6].text, name);  // title: clipped to its box by the surface, not shortened
+    EXPECT_EQ(calls[4].text, name.first(79));  // left spine
+    EXPECT_EQ(calls[5].text, name.first(79));  // right spine
+    EXPECT_EQ(calls[6].text, name.first(79));  // title, clipped to its box by the surface as well
     EXPECT_EQ(calls[6].box.Right, 2670);
     const std::vector<CoverCall> row = rowCalls(calls);
     ASSERT_EQ(row.size(), 1u);
-    EXPECT_EQ(row[0].text.size(), 500);
+    EXPECT_EQ(row[0].text, QString(79, QLatin1Char('c')));
     EXPECT_EQ(row[0].box, (CoverRect{140, -350, 516, -395}));
+}
+
+TEST(CoverText, CutNeverSplitsASurrogatePair)
+{
+    const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e");  // one code point, two UTF-16 units
+    const struct {
+        QString text;
+        QString drawn;
+    } cases[] = {
+        {QString(79, u'a'), QString(79, u'a')},
+        {QString(80, u'a'), QString(79, u'a')},
+        // The pair as the 79th code point (units 79 and 80) is kept whole.
+        {QString(78, u'a') + clef + "bc", QString(78, u'a') + clef},
+        // As the 80th it goes whole; half of it is never drawn.
+        {QString(79, u'a') + clef, QString(79, u'a')},
+        // Every code point a pair: 79 of them, 158 units.
+        {clef.repeated(100), clef.repeated(79)},
+        {QString(78, u'a') + clef, QString(78, u'a') + clef},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        RecordingCoverSurface surface;
+        DrawCoverText(surface, 0, 0, 90, c.text);
+        DrawCoverTextBox(surface, CoverRect{0, 0, 10, -10}, c.text);
+        ASSERT_EQ(surface.calls().size(), 2u);
+        EXPECT_EQ(surface.calls()[0].text, c.drawn);
+        EXPECT_EQ(surface.calls()[1].text, c.drawn);
+    }
+
+    // Rows get the same cut.
+    Catalogue rows;
+    rows.append(CatalogueEntry{QString(78, u'r') + clef + clef, 2, "0", "/"});
+    const std::vector<CoverCall> row = rowCalls(draw(rows, 3));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].text, QString(78, u'r') + clef);
 }
 
 TEST(CoverText, HeightsAndPitchesOfEveryChooserSize)
@@ -378,8 +415,35 @@ TEST(PrintFonts, DefaultsAndCaptions)
     EXPECT_STREQ(kPrintFontCaptions[6], "Text");
     EXPECT_EQ(kDefaultColumnCount, 3);
 
-    const PrintFont styled{"Arial", 12, true, true, true, true, Qt::red};
+    const PrintFont styled{"DejaVu Sans", 12, true, true, true, true, Qt::red};
     EXPECT_EQ(fromQFont(toQFont(styled), Qt::red), styled);
+}
+
+TEST(PrintFonts, DefaultFacesResolveToTheirLiberationFamily)
+{
+    const struct {
+        const char* face;
+        QStringList families;
+    } cases[] = {
+        {"Arial", {"Liberation Sans", "Arial"}},
+        {"arial", {"Liberation Sans", "arial"}},
+        {"Arial Narrow", {"Liberation Sans Narrow", "Arial Narrow"}},
+        {"Times New Roman", {"Liberation Serif", "Times New Roman"}},
+        {"Times", {"Liberation Serif", "Times"}},
+        {"Courier New", {"Liberation Mono", "Courier New"}},
+        {"Courier", {"Liberation Mono", "Courier"}},
+        {"DejaVu Serif", {"DejaVu Serif"}},
+        {"Arial Black", {"Arial Black"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(printFaceFamilies(QString::fromLatin1(c.face)), c.families);
+        EXPECT_EQ(isMappedPrintFace(QString::fromLatin1(c.face)), c.families.size() == 2);
+    }
+    // The samples on screen use the same families; the print font keeps its name.
+    const PrintFont arial = DefaultPrintFonts()[0];
+    EXPECT_EQ(toQFont(arial).families(), (QStringList{"Liberation Sans", "Arial"}));
+    EXPECT_EQ(arial.Face, "Arial");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "diskory/files/atomic_save.h"
 #include "diskory/files/text_decoding.h"
+#include "as_nobody.h"
 #include "qt_printers.h"
 #include "test_files.h"
 
@@ -503,8 +504,8 @@ TEST(SaveAll, AWriteThatFailsInTheLastBufferIsReported)
     });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->startsWith(QStringLiteral("Cannot save ") + fileName)) << error->toStdString();
+    // The system took part of the block and gave no reason; the reason comes from writing on.
+    EXPECT_EQ(error, saveError(fileName, QStringLiteral("File too large")));
     EXPECT_EQ(test::readBytes(fileName), "old contents");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.dkx")});
 }
@@ -548,14 +549,16 @@ TEST(SaveAll, RefusesWhatCannotBeWritten)
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("Is a directory"))) << error->toStdString();
 
+    // A file the user may read but not write, in a folder the user may write into.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
     const QString readOnly = folder.path(QStringLiteral("readonly.dkx"));
     test::writeBytes(readOnly, "keep");
-    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
-    error = SaveAll(readOnly, {}, CatalogueSettings{});
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->contains(QStringLiteral("Permission denied"))) << error->toStdString();
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const std::optional<std::string> asUser = testsupport::runAsNobody(
+        [&] { return SaveAll(readOnly, {}, CatalogueSettings{}).value_or(QString()).toStdString(); });
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    ASSERT_TRUE(asUser.has_value()) << "the save did not run as another user";
+    EXPECT_EQ(QString::fromStdString(*asUser), saveError(readOnly, QStringLiteral("Permission denied")));
     EXPECT_EQ(test::readBytes(readOnly), "keep");
 }
 

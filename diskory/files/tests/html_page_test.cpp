@@ -137,6 +137,24 @@ TEST(SaveAsHTML, TextsFromTheDataAreEscaped)
     EXPECT_TRUE(bytes.contains("<tr><td> R&amp;D &quot;&lt;script&gt;&quot; <td> &lt;1KB&gt; <td> /a&amp;b/c'd </tr>"));
 }
 
+TEST(SaveAsHTML, LineBreaksAndCtrlZInTextsAreBlanks)
+{
+    CatalogueSettings settings;
+    settings.HeadLineText = QStringLiteral("Content\rof");
+    settings.CDName = QStringLiteral("My\nCD");
+    Catalogue catalogue;
+    catalogue.append(entry(0, "two\r\nlines", "3\x1aKB", "/h"));
+    catalogue.append(entry(6, "a&\nb", "1KB", "/a\r\n\x1a"));
+    const QByteArray bytes = page(catalogue, settings);
+    EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    EXPECT_FALSE(bytes.contains('\x1a'));
+    EXPECT_TRUE(bytes.contains("\r\n<h2>Content of 'My CD'</h2>\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n<A HREF=\"#0\">[two  lines]</A>\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n<h1>two  lines<i>  [3 KB]</i></h1><br>\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n<tr><td> a&amp; b <td> 1KB <td> /a    </tr>\r\n"));
+}
+
 TEST(SaveAsHTML, NonAsciiTextIsUtf8)
 {
     Catalogue catalogue;

@@ -1,6 +1,9 @@
 #include "diskory/files/preview_file.h"
 
+#include "as_nobody.h"
+#include "diskory/files/atomic_save.h"
 #include "diskory/files/html_page.h"
+#include "file_size_limit.h"
 #include "qt_printers.h"
 #include "test_files.h"
 
@@ -114,9 +117,62 @@ TEST_F(PreviewFile, FolderOfAnotherUserIsRefused)
         GTEST_SKIP() << "only root can give a folder to another user";
     ASSERT_TRUE(QDir().mkpath(previewFolder()));
     ASSERT_EQ(::chown(QFile::encodeName(previewFolder()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(previewFolder()).constData(), 0777), 0);
     const PreviewResult result = writePreviewPage({}, CatalogueSettings{});
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, QStringLiteral("Cannot save %1: The folder belongs to another user").arg(previewFolder()));
+    EXPECT_EQ(QFileInfo(previewFolder()).permissions() & QFileDevice::WriteOther, QFileDevice::WriteOther)
+        << "another user's folder is left as it is";
+}
+
+TEST_F(PreviewFile, AFolderOfTheUsersThatOthersMayEnterIsClosedFirst)
+{
+    ASSERT_TRUE(QDir().mkpath(previewFolder()));
+    const QByteArray folder = QFile::encodeName(previewFolder());
+    for (const mode_t mode : {0777, 0755, 0750, 0701, 02700}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(folder.constData(), mode), 0);
+        const PreviewResult result = writePreviewPage({}, CatalogueSettings{});
+        ASSERT_TRUE(result) << result.error.toStdString();
+        struct stat info{};
+        ASSERT_EQ(::stat(folder.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+    }
+}
+
+TEST_F(PreviewFile, AFolderThatTakesNoNewFileIsNamedWithTheReason)
+{
+    ASSERT_TRUE(QDir().mkpath(previewFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0755), 0);
+    const QByteArray folder = QFile::encodeName(previewFolder());
+    // The user's own folder, closed to everyone and to its owner's writes.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.constData(), testsupport::kNobody, testsupport::kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    const std::optional<std::string> error = testsupport::runAsNobody(
+        [] { return writePreviewPage({}, CatalogueSettings{}).error.toStdString(); });
+    ::chmod(folder.constData(), 0700);
+    ASSERT_TRUE(error.has_value()) << "the preview did not run as another user";
+    EXPECT_EQ(QString::fromStdString(*error),
+              saveError(previewFolder() + QStringLiteral("/~temp.htm"),
+                        QStringLiteral("Cannot create a file in the folder %1: Permission denied").arg(previewFolder())));
+}
+
+TEST_F(PreviewFile, AFullDiskIsReportedInTheSystemsWordsAndKeepsTheLastPage)
+{
+    const PreviewResult first = writePreviewPage(test::sampleCatalogue(), CatalogueSettings{});
+    ASSERT_TRUE(first) << first.error.toStdString();
+    const QByteArray before = test::readBytes(first.fileName);
+    PreviewResult cut;
+    {
+        // The disk fills during the page's last write.
+        const testsupport::FileSizeLimit limit(static_cast<rlim_t>(before.size() - 10));
+        cut = writePreviewPage(test::sampleCatalogue(), CatalogueSettings{});
+    }
+    EXPECT_EQ(cut.error, saveError(first.fileName, QStringLiteral("File too large")));
+    EXPECT_EQ(test::readBytes(first.fileName), before);
+    EXPECT_EQ(QDir(previewFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("~temp.htm")});
 }
 
 } // namespace

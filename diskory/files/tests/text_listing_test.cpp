@@ -92,6 +92,42 @@ TEST(SaveAsText, WidthsCountCharactersNotBytes)
     }));
 }
 
+TEST(SaveAsText, LineBreaksAndCtrlZInTextsAreBlanks)
+{
+    Catalogue catalogue;
+    catalogue.append(entry(2, "two\r\nlines", "3\nKB", "/h"));
+    catalogue.append(entry(6, "a\rb", "1KB", "/a\nb\x1a"));
+    CatalogueSettings settings;
+    settings.CDName = QStringLiteral("My\nCD");
+    const QByteArray bytes = listing(catalogue, settings);
+    // Every CR is the first half of a line end, every LF the second, and no Ctrl-Z is left.
+    EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    EXPECT_FALSE(bytes.contains('\x1a'));
+    // Each character is one blank, and the fields count it as one (W is 10 + 2).
+    EXPECT_EQ(bytes, head("My CD") + crlfLines({
+        "",
+        "two  lines         [3 KB]",
+        kStars,
+        "   a b              [1KB]   /a b ",
+        "", "", "",
+    }));
+
+    // Wherever the character stands in a long text.
+    for (int at = 0; at < 24; ++at) {
+        for (const char breaking : {'\r', '\n', '\x1a'}) {
+            SCOPED_TRACE(at);
+            std::string path(24, 'p');
+            path[static_cast<std::size_t>(at)] = breaking;
+            Catalogue one;
+            one.append(entry(6, "a", "1KB", path.c_str()));
+            std::string line = "   a       [1KB]   " + std::string(24, 'p');
+            line[19 + static_cast<std::size_t>(at)] = ' ';
+            EXPECT_EQ(listing(one).mid(head().size()), crlfLines({line, "", "", ""}));
+        }
+    }
+}
+
 TEST(CharacterCount, GraphemeClusters)
 {
     const struct {
@@ -116,6 +152,12 @@ TEST(CreationStamp, ShortDateAndLongTimeWithoutTimeZone)
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "3/4/26", "3:06:07\u202fPM"},
         {QLocale(QLocale::German, QLocale::Germany), "04.03.26", "15:06:07"},
+        // Long time formats with the zone in brackets: "H:mm:ss (t)".
+        {QLocale(QLocale::Spanish, QLocale::Spain), "4/3/26", "15:06:07"},
+        {QLocale(QLocale::Persian, QLocale::Iran), "\u06f2\u06f0\u06f2\u06f6/\u06f3/\u06f4",
+         "\u06f1\u06f5:\u06f0\u06f6:\u06f0\u06f7"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "2026/03/04", "15\u664206\u520607\u79d2"},
+        {QLocale::c(), "4 Mar 2026", "15:06:07"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
@@ -123,7 +165,53 @@ TEST(CreationStamp, ShortDateAndLongTimeWithoutTimeZone)
         EXPECT_EQ(stamp.date, QString::fromUtf8(c.date));
         // Blanks around the day period differ between locale data versions; the digits do not.
         EXPECT_EQ(QString(stamp.time).replace(QChar(0x202f), u' '), QString::fromUtf8(c.time).replace(QChar(0x202f), u' '));
-        EXPECT_FALSE(stamp.time.contains(QLatin1String("UTC")));
+    }
+}
+
+TEST(CreationStamp, TimeFormatLosesTheZoneWithItsBracketsAndSeparators)
+{
+    const struct {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"HH:mm:ss t", "HH:mm:ss"},
+        {"H:mm:ss (t)", "H:mm:ss"},
+        {"Bh:mm:ss [t]", "Bh:mm:ss"},
+        {"'Klock' H.mm:ss (t)", "'Klock' H.mm:ss"},
+        {"HH:mm:ss, t", "HH:mm:ss"},
+        {"h:mm:ss AP, t", "h:mm:ss AP"},
+        {"t HH:mm:ss", "HH:mm:ss"},
+        {"t APh:mm:ss", "APh:mm:ss"},
+        {"H:mm:ss 'ch'. t", "H:mm:ss 'ch'."},  // the dot ends the quoted unit, not the zone
+        {"HH 'h' mm 'min' ss 's' t", "HH 'h' mm 'min' ss 's'"},
+        {"h:mm:ss t AP", "h:mm:ss AP"},  // inside: one separator stays
+        {"h:mm:ss (t) AP", "h:mm:ss AP"},
+        {"HH:mm:ss tttt", "HH:mm:ss"},
+        {"HH:mm:ss '(t)'", "HH:mm:ss '(t)'"},  // quoted: not a field
+        {"'o''clock' H t", "'o''clock' H"},
+        {"HH:mm:ss", "HH:mm:ss"},
+        {"t", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(timeFormatWithoutZone(QString::fromUtf8(c.format)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(CreationStamp, NoLocaleLeavesZoneDebris)
+{
+    const QDateTime when(QDate(2026, 3, 4), QTime(15, 6, 7), QTimeZone::utc());
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    for (const QLocale& locale : locales) {
+        const QString time = creationStamp(when, locale).time;
+        SCOPED_TRACE(locale.name().toStdString() + " " + time.toStdString());
+        EXPECT_FALSE(time.contains(QLatin1String("UTC")));
+        EXPECT_FALSE(time.isEmpty());
+        EXPECT_FALSE(time.front().isSpace() || time.back().isSpace());
+        for (const char16_t debris : {u'(', u')', u'[', u']', u',', u'\uff08', u'\uff09'})
+            EXPECT_FALSE(time.contains(QChar(debris)));
     }
 }
 

@@ -4,15 +4,20 @@
 #include "diskory/print/page_fit.h"
 #include "diskory/print/printprev.h"
 
+#include "diskory/files/atomic_save.h"
+#include "file_dialog_watch.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontComboBox>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QDir>
 #include <QFileInfo>
@@ -420,7 +425,7 @@ TEST(TPrintFontChooser, KeepsEveryPartOfTheFontItIsGiven)
 {
     TPrintFontChooser chooser;
     const std::vector<PrintFont> fonts{
-        // "Arial" is listed under its installed stand-in; the name stays as it was.
+        // "Arial" is shown by its name (and drawn in Liberation Sans); the name stays as it was.
         {QStringLiteral("Arial"), 10, true, false, false, false, Qt::black},
         {QStringLiteral("Times New Roman"), 7, false, true, true, true, QColor(0, 0, 128)},
         // A colour outside the basic ones.
@@ -440,19 +445,74 @@ TEST(TPrintFontChooser, OffersOneToSixteenPointsAndScalableFaces)
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->minimum(), 1);
     EXPECT_EQ(size->maximum(), 16);
-    auto* face = chooser.findChild<QFontComboBox*>(QStringLiteral("FontFace"));
+    auto* face = chooser.findChild<QComboBox*>(QStringLiteral("FontFace"));
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->fontFilters(), QFontComboBox::ScalableFonts);
+    ASSERT_GT(face->count(), 1);
+    for (int i = 0; i < face->count(); ++i)
+        EXPECT_TRUE(QFontDatabase::isScalable(face->itemText(i))) << face->itemText(i).toStdString();
 
     // A size beyond the range comes back within it.
     chooser.setPrintFont({QStringLiteral("Arial"), 40, false, false, false, false, Qt::black});
     EXPECT_EQ(chooser.printFont().Points, 16);
 
     // A face the user picks replaces the name.
-    ASSERT_GT(face->count(), 1);
-    face->setCurrentIndex(1);
-    Q_EMIT face->textActivated(face->currentText());
-    EXPECT_EQ(chooser.printFont().Face, face->currentFont().family());
+    face->setCurrentIndex(face->findText(QStringLiteral("DejaVu Serif")));
+    ASSERT_GE(face->currentIndex(), 0);
+    EXPECT_EQ(chooser.printFont().Face, "DejaVu Serif");
+}
+
+TEST(TPrintFontChooser, ShowsTheDefaultFacesByTheirNames)
+{
+    TPrintFontChooser chooser;
+    auto* face = chooser.findChild<QComboBox*>(QStringLiteral("FontFace"));
+    ASSERT_NE(face, nullptr);
+    for (const PrintFont& font : DefaultPrintFonts()) {
+        SCOPED_TRACE(font.Face.toStdString());
+        chooser.setPrintFont(font);
+        EXPECT_EQ(face->currentText(), font.Face);
+        EXPECT_EQ(chooser.printFont().Face, font.Face);
+        // Listed once, drawn in the family the print uses.
+        EXPECT_EQ(face->findText(font.Face), face->currentIndex());
+        EXPECT_EQ(face->currentData(Qt::FontRole).value<QFont>().families(), printFaceFamilies(font.Face));
+    }
+    // An installed face is listed as it is, once.
+    chooser.setPrintFont({QStringLiteral("Liberation Sans"), 8, false, false, false, false, Qt::black});
+    EXPECT_EQ(face->currentText(), "Liberation Sans");
+    EXPECT_EQ(face->findText(QStringLiteral("Arial")), -1) << "the name of the font before is gone";
+}
+
+TEST(ChooserFaces, OneFacePerFamilyForLatinTextWithoutGenericAliases)
+{
+    const QStringList families{
+        "C059 [UKWN]", "C059 [urw]",  "D050000L", "DejaVu Sans", "Monospace", "Nimbus Roman [UKWN]",
+        "Noto Sans CJK JP", "Sans Serif", "sans-serif", "Serif", "Standard Symbols PS", "URW Bookman [urw]",
+        "URW Bookman [UKWN]",
+    };
+    // Latin faces by name; the symbol and CJK faces are not, nor the first of the Bookman foundries.
+    const QSet<QString> latin{"C059 [UKWN]", "C059 [urw]", "DejaVu Sans", "Monospace", "Nimbus Roman [UKWN]",
+                              "Sans Serif", "sans-serif", "Serif", "URW Bookman [UKWN]"};
+    const QStringList faces = chooserFaces(families, [&](const QString& family) { return latin.contains(family); });
+    EXPECT_EQ(faces, (QStringList{"C059", "DejaVu Sans", "Nimbus Roman", "URW Bookman"}));
+}
+
+TEST(ChooserFaces, ThisMachinesFacesForLatinText)
+{
+    const QStringList faces = chooserFaces();
+    EXPECT_TRUE(faces.contains("Liberation Sans"));
+    EXPECT_TRUE(faces.contains("Liberation Serif"));
+    QSet<QString> seen;
+    for (const QString& face : faces) {
+        SCOPED_TRACE(face.toStdString());
+        EXPECT_FALSE(face.contains('[')) << "no foundry";
+        EXPECT_FALSE(seen.contains(face.toLower())) << "listed once";
+        seen.insert(face.toLower());
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(face);
+        EXPECT_TRUE(systems.contains(QFontDatabase::Latin));
+        EXPECT_FALSE(systems.contains(QFontDatabase::Symbol));
+    }
+    // The aliases the font configuration offers as families are not faces of their own.
+    for (const char* alias : {"Sans Serif", "Serif", "Monospace", "sans-serif", "serif", "monospace"})
+        EXPECT_FALSE(faces.contains(QString::fromLatin1(alias), Qt::CaseInsensitive)) << alias;
 }
 
 TEST(DialogFontChooser, ReturnsTheChoiceOnOkAndNothingOnCancel)
@@ -633,6 +693,73 @@ TEST_F(Printing, AFailedWriteKeepsTheFileThatWasThere)
     EXPECT_EQ(file.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cover.pdf")})
         << "no temporary file is left behind";
+}
+
+TEST_F(Printing, AFullDiskIsReportedInTheSystemsWords)
+{
+    ASSERT_TRUE(dir.isValid());
+    showPreview();
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        prompter->fileName = QStringLiteral("/dev/full");
+        clickPrint();
+        ASSERT_EQ(prompter->errors.size(), 1u);
+        EXPECT_EQ(prompter->errors[0], saveError(QStringLiteral("/dev/full"), QStringLiteral("No space left on device")));
+        prompter->errors.clear();
+    }
+    // The disk fills during the last write, which the system takes in part without a reason.
+    const QString path = dir.filePath(QStringLiteral("cover.pdf"));
+    prompter->fileName = path;
+    clickPrint();
+    ASSERT_TRUE(prompter->errors.empty());
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(size - 10));
+        ASSERT_TRUE(limit.active());
+        clickPrint();
+    }
+    ASSERT_EQ(prompter->errors.size(), 1u);
+    EXPECT_EQ(prompter->errors[0], saveError(path, QStringLiteral("File too large")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST(DialogPrintPrompter, ThePdfDialogDrawsItsListWithoutOpeningAFile)
+{
+    DialogPrintPrompter prompter;
+    testsupport::FileDialogWatch watch;
+    watch.arm();
+    (void)prompter.pdfFileName(nullptr, watch.folder() + QStringLiteral("/cover.pdf"));
+    testsupport::expectDrawnFromNamesOnly(watch.result());
+}
+
+TEST(DialogPrintPrompter, APdfIntoAFolderThatDoesNotExistIsRefusedWhileTheDialogStaysOpen)
+{
+    QTemporaryDir dir;
+    DialogPrintPrompter prompter;
+    QString opened;
+    QString message;
+    bool stillOpen = false;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->directory().absolutePath();
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            message = box->text();
+            box->accept();
+        });
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("missing/cover"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        stillOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    EXPECT_EQ(prompter.pdfFileName(nullptr, dir.filePath(QStringLiteral("cover.pdf"))), std::nullopt);
+    EXPECT_EQ(opened, dir.path());
+    EXPECT_EQ(message, QStringLiteral("The folder %1/missing does not exist.").arg(dir.path()));
+    EXPECT_TRUE(stillOpen);
 }
 
 } // namespace

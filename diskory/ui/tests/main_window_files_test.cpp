@@ -3,6 +3,7 @@
 #include "diskory/ui/main_window.h"
 
 #include "diskory/ui/catalogue_model.h"
+#include "as_nobody.h"
 #include "fakes.h"
 #include "qt_printers.h"
 
@@ -15,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace diskory {
@@ -110,23 +117,17 @@ TEST(WindowSave, AFailureNamesTheFileAndChangesNothing)
     QFile plain(dir.filePath("plain"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    QDir().mkdir(dir.filePath("locked"));
-    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
 
     struct Case {
         const char* what;
         QString fileName;
-        bool skipAsRoot;
     };
     const Case cases[] = {
-        {"missing folder", dir.filePath("missing/out.htm"), false},
-        {"folder is a file", dir.filePath("plain/out.htm"), false},
-        {"read-only folder", dir.filePath("locked/out.htm"), true},  // root writes anywhere
+        {"missing folder", dir.filePath("missing/out.htm")},
+        {"folder is a file", dir.filePath("plain/out.htm")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.skipAsRoot && geteuid() == 0)
-            continue;
         for (int type : {kHtmlType, kTextType, kCatalogueType}) {
             SCOPED_TRACE(type);
             TestWindow w;
@@ -143,7 +144,38 @@ TEST(WindowSave, AFailureNamesTheFileAndChangesNothing)
             EXPECT_FALSE(QFileInfo::exists(c.fileName));
         }
     }
-    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(WindowSave, AFolderThatTakesNoNewFileIsNamedWithTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    const QString fileName = locked + QStringLiteral("/out.htm");
+    for (int type : {kHtmlType, kTextType, kCatalogueType}) {
+        SCOPED_TRACE(type);
+        // The window is made here: the child only clicks (it has none of the threads that drawing
+        // may hand work to). It returns the error shown and the status line after it.
+        TestWindow w;
+        fill(*w.main);
+        w.prompter->fileAnswers.push_back(FileChoice{fileName, type});
+        const std::optional<std::string> seen = testsupport::runAsNobody([&] {
+            w.button("SBtnSave1")->click();
+            QStringList texts;
+            for (const fakes::FakePrompter::Error& error : w.prompter->errors)
+                texts.append(error.text);
+            texts.append(w.main->panelText(0));
+            return texts.join(QLatin1Char('\n')).toStdString();
+        });
+        ASSERT_TRUE(seen.has_value()) << "the save did not run as another user";
+        EXPECT_EQ(QString::fromStdString(*seen),
+                  QStringLiteral("Cannot save %1: Cannot create a file in the folder %2: Permission denied\nSaving ...")
+                      .arg(fileName, locked));
+        EXPECT_FALSE(QFileInfo::exists(fileName));
+    }
 }
 
 TEST(WindowLoad, LoadsBackWhatWasSavedWithCaptionPathAndStatus)
@@ -215,6 +247,85 @@ TEST(WindowLoad, AFileThatDoesNotLoadNamesItselfAndChangesNothing)
         EXPECT_EQ(main.settings().CDName, before.CDName);
         EXPECT_EQ(main.panelText(0), QStringLiteral("Ok"));
     }
+}
+
+TEST(WindowLoad, WhatIsNotARegularFileIsRefusedBeforeItIsOpened)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.dkx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath("link.dkx");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    // Should the window wait on the pipe after all, a writer comes after a while to end the wait.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    for (const QString& fileName : {pipe, link, QStringLiteral("/dev/null"), dir.path()}) {
+        SCOPED_TRACE(fileName.toStdString());
+        TestWindow w;
+        fill(*w.main);
+        const QString caption = w.main->windowTitle();
+        w.prompter->fileAnswers.push_back(FileChoice{fileName, 0});
+        w.button("SBtnOpen1")->click();
+        ASSERT_EQ(w.prompter->errors.size(), 1u);
+        EXPECT_EQ(w.prompter->errors[0].text, QStringLiteral("Cannot load %1: Not a regular file").arg(fileName));
+        EXPECT_EQ(w.main->model().catalogue(), sampleRows());
+        EXPECT_EQ(w.main->windowTitle(), caption);
+        EXPECT_EQ(w.main->panelText(0), QStringLiteral("Ok"));
+    }
+    done = true;
+    writer.join();
+}
+
+TEST(WindowFiles, LoadAndSaveOpenWhereAFileWasLastChosenUntilEachHasItsOwn)
+{
+    QTemporaryDir dir;
+    const QString loaded = dir.filePath("cd.dkx");
+    {
+        TestWindow source;
+        fill(*source.main);
+        source.prompter->fileAnswers.push_back(FileChoice{loaded, kCatalogueType});
+        source.button("SBtnSave1")->click();
+    }
+    TestWindow w;
+    fill(*w.main);
+    w.prompter->fileAnswers = {FileChoice{loaded, 0}, std::nullopt, FileChoice{dir.filePath("sub/page.htm"), kHtmlType},
+                               std::nullopt, std::nullopt};
+    QDir(dir.path()).mkdir("sub");
+    w.button("SBtnOpen1")->click();  // the first dialog of the run: the dialog's own choice
+    w.button("SBtnSave1")->click();  // not used yet: where the load found its file
+    w.button("SBtnSave1")->click();  // saved into sub/
+    w.button("SBtnSave1")->click();  // its own last name
+    w.button("SBtnOpen1")->click();  // its own last name, not the save's folder
+    const std::vector<FileRequest>& asked = w.prompter->fileRequests;
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked[0].folder, QString());
+    EXPECT_EQ(asked[0].fileName, QString());
+    EXPECT_EQ(asked[1].folder, dir.path());
+    EXPECT_EQ(asked[1].fileName, QStringLiteral("content"));
+    EXPECT_EQ(asked[3].fileName, dir.filePath("sub/page.htm"));
+    EXPECT_EQ(asked[4].fileName, loaded);
+}
+
+TEST(WindowFiles, TheFolderChooserFallsBackOnItsLastAnswerWhenThePathIsNoFolder)
+{
+    QTemporaryDir dir;
+    TestWindow w;
+    w.prompter->folderAnswers = {dir.path(), std::nullopt, std::nullopt};
+    fakes::button1(*w.main)->click();
+    EXPECT_EQ(fakes::editPath(*w.main)->text(), dir.path());
+    fakes::button1(*w.main)->click();  // the path field names the folder
+    fakes::editPath(*w.main)->setText(QStringLiteral("/no/such/folder"));
+    fakes::button1(*w.main)->click();
+    EXPECT_EQ(w.prompter->folderStarts, (std::vector<QString>{QStringLiteral("/"), dir.path(), dir.path()}));
 }
 
 // Points the user's cache folder at a temporary one for the life of the object.

@@ -2,6 +2,7 @@
 
 #include "diskory/ui/prompter.h"
 
+#include "file_dialog_watch.h"
 #include "qt_printers.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +90,78 @@ TEST(DialogPrompter, OffersTheRememberedTypeAndNameAndCancelGivesNothing)
         dialog.reject();
     });
     EXPECT_FALSE(prompter.chooseFile(nullptr, request).has_value());
+}
+
+TEST(DialogPrompter, EveryDialogDrawsItsListWithoutOpeningAFile)
+{
+    DialogPrompter prompter;
+    struct Case {
+        const char* dialog;
+        std::function<void(const QString& folder)> show;
+    };
+    const Case cases[] = {
+        {"load",
+         [&](const QString& folder) {
+             FileRequest request;
+             request.title = QStringLiteral("Load File");
+             request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
+             request.suffixes = {QStringLiteral("dkx")};
+             request.folder = folder;
+             (void)prompter.chooseFile(nullptr, request);
+         }},
+        {"save", [&](const QString& folder) { (void)prompter.chooseFile(nullptr, saveRequest(folder)); }},
+        {"folder chooser",
+         [&](const QString& folder) {
+             (void)prompter.chooseFolder(nullptr, QStringLiteral("Please choose a folder!"), folder);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        testsupport::FileDialogWatch watch;
+        watch.arm();
+        c.show(watch.folder());
+        testsupport::expectDrawnFromNamesOnly(watch.result());
+    }
+}
+
+TEST(DialogPrompter, OpensInTheGivenFolderWhenTheNameHasNone)
+{
+    QTemporaryDir dir;
+    DialogPrompter prompter;
+    FileRequest request = saveRequest(dir.path());
+    request.fileName = QStringLiteral("content");
+    request.folder = dir.path();
+    QString opened;
+    whenDialogShows([&](QFileDialog& dialog) {
+        opened = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    (void)prompter.chooseFile(nullptr, request);
+    EXPECT_EQ(opened, dir.path());
+}
+
+TEST(DialogPrompter, ASaveIntoAFolderThatDoesNotExistIsRefusedWhileTheDialogStaysOpen)
+{
+    QTemporaryDir dir;
+    DialogPrompter prompter;
+    QString message;
+    bool stillOpen = false;
+    whenDialogShows([&](QFileDialog& dialog) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            message = box->text();
+            box->accept();
+        });
+        typeNameAndAccept(dialog, QStringLiteral("missing/listing"));
+        stillOpen = dialog.isVisible();
+        typeNameAndAccept(dialog, QStringLiteral("listing"));
+    });
+    const auto choice = prompter.chooseFile(nullptr, saveRequest(dir.path()));
+    EXPECT_EQ(message, QStringLiteral("The folder %1/missing does not exist.").arg(dir.path()));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->fileName, dir.path() + QStringLiteral("/listing.htm"));
 }
 
 } // namespace

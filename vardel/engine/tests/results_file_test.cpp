@@ -179,6 +179,50 @@ TEST_F(ResultsFile, FailuresNameTheFileAndTheReason)
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+// The two steps of a save: the temporary file exists, and is registered for removal by an
+// interrupting signal, from the open until the file is in place; a cancel before the rename removes
+// it and leaves the old file as it was; once the file is in place a cancel changes nothing.
+TEST_F(ResultsFile, ASaveInTwoStepsKeepsItsTemporaryFileRegisteredAndCanBeCancelled)
+{
+    const fs::path file = m_dir / "primes.txt";
+    std::ofstream(file) << "old content";
+    const auto store = list(100);
+
+    {
+        ResultsFileSave cancelled(file);
+        ASSERT_FALSE(cancelled.openError());
+        const std::string temp = cancelled.temporaryPath();
+        EXPECT_TRUE(fs::exists(temp));
+        EXPECT_EQ(common::pathsToRemoveOnInterrupt(), std::vector<std::string>{temp});
+        EXPECT_TRUE(cancelled.cancel());
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_TRUE(common::pathsToRemoveOnInterrupt().empty());
+        const auto error = cancelled.write(*store, 100, at(1998, 3, 9, 7, 5, 9));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, SaveError::Kind::Cancelled);
+        EXPECT_EQ(readAll(file), "old content");
+        EXPECT_EQ(entries(), std::vector<std::string>{"primes.txt"});
+    }
+
+    {
+        ResultsFileSave completed(file);
+        EXPECT_FALSE(completed.write(*store, 100, at(1998, 3, 9, 7, 5, 9)));
+        EXPECT_EQ(completed.rowsWritten(), 25u);
+        EXPECT_FALSE(completed.cancel());
+        EXPECT_TRUE(common::pathsToRemoveOnInterrupt().empty());
+    }
+    EXPECT_TRUE(readAll(file).ends_with("(25)\t\t97\r\n"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"primes.txt"});
+
+    // A save opened and never written leaves nothing behind; one that cannot be opened makes nothing.
+    { const ResultsFileSave dropped(m_dir / "new.txt"); }
+    const ResultsFileSave missing(m_dir / "no-such-folder" / "p.txt");
+    ASSERT_TRUE(missing.openError());
+    EXPECT_EQ(missing.openError()->kind, SaveError::Kind::Open);
+    EXPECT_EQ(entries(), std::vector<std::string>{"primes.txt"});
+    EXPECT_TRUE(common::pathsToRemoveOnInterrupt().empty());
+}
+
 // A write that fails part-way (here the file-size limit) leaves the old file as it was and no
 // temporary behind, and says why.
 TEST_F(ResultsFile, AFailedWriteLeavesTheOldFileAsItWas)

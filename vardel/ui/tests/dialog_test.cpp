@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QScreen>
 #include <QTimer>
 
 namespace vardel::uitest {
@@ -416,6 +417,39 @@ TEST_F(DialogCommands, TheRealMessageBoxHasTheProgramNameAndOnlyOk)
     EXPECT_EQ(title, "vardel_ui_tests");
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(buttons.size(), 1);
+}
+
+// Runs in a death test's child, whose QApplication was made at a scale factor of 2: shows the real
+// About box and ends with 0 when every line of its text is laid out whole within the box and the
+// box within the screen.
+[[noreturn]] void showAboutAtScaleTwo()
+{
+    if (qApp->devicePixelRatio() != 2.0)
+        std::_Exit(3);
+    CVardelDlg dialog;
+    dialog.show();
+    bool whole = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        if (label != nullptr) {
+            QCoreApplication::processEvents();
+            whole = !label->wordWrap() && label->sizeHint().width() <= label->width() &&
+                    box->frameGeometry().width() <= box->screen()->availableGeometry().width();
+            box->accept();
+        }
+    });
+    DialogPrompter().about(&dialog, aboutText());
+    std::_Exit(whole ? 0 : 1);
+}
+
+TEST(AboutBox, NoLineWrapsAtAScaleFactorOfTwo)
+{
+    // The child starts the test program again, with its QApplication made at the scale factor.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qputenv("QT_SCALE_FACTOR", "2");
+    EXPECT_EXIT(showAboutAtScaleTwo(), testing::ExitedWithCode(0), "");
+    qunsetenv("QT_SCALE_FACTOR");
 }
 
 TEST_F(DialogCommands, TheFieldTakesOnlyDigitsFromTheKeyboardAndStopsAtItsWidth)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +62,7 @@ TEST_F(ResultsListTest, KeyboardWalksAHugeListWithoutTouchingEveryRow)
     struct Step {
         Qt::Key key;
         qsizetype current;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     };
     const Step steps[] = {
         {Qt::Key_Down, 0},          {Qt::Key_Down, 1},           {Qt::Key_Up, 0},
@@ -67,12 +70,15 @@ TEST_F(ResultsListTest, KeyboardWalksAHugeListWithoutTouchingEveryRow)
         {Qt::Key_PageUp, page},     {Qt::Key_End, kHuge - 1},    {Qt::Key_Down, kHuge - 1},
         {Qt::Key_PageDown, kHuge - 1}, {Qt::Key_Up, kHuge - 2},  {Qt::Key_PageUp, kHuge - 2 - page},
         {Qt::Key_Home, 0},
+        {Qt::Key_End, kHuge - 1, Qt::ControlModifier}, {Qt::Key_Up, kHuge - 2},
+        {Qt::Key_Home, 0, Qt::ControlModifier},
     };
     int expectedSignals = 0;
     qsizetype before = -1;
     for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << "key " << step.key << " to row " << step.current);
-        QTest::keyClick(&list, step.key);
+        SCOPED_TRACE(testing::Message() << "key " << step.key << " (modifiers " << step.modifiers.toInt()
+                                        << ") to row " << step.current);
+        QTest::keyClick(&list, step.key, step.modifiers);
         EXPECT_EQ(list.currentRow(), step.current);
         // The selected row is always in view.
         EXPECT_LE(list.topRow(), step.current);
@@ -83,6 +89,23 @@ TEST_F(ResultsListTest, KeyboardWalksAHugeListWithoutTouchingEveryRow)
         EXPECT_EQ(changed.count(), expectedSignals);
     }
     EXPECT_LT(rows->asked, 1000);
+}
+
+TEST_F(ResultsListTest, CtrlCCopiesTheSelectedLineAsText)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+
+    QTest::keyClick(&list, Qt::Key_End);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("row 199999999"));
+
+    list.setRows(std::make_shared<StringRows>(QStringList{"FALSE - Divisible by 3"}));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("FALSE - Divisible by 3"));
 }
 
 TEST_F(ResultsListTest, EndScrollsTheBarToItsLastRowAndPaintsIt)

@@ -2,10 +2,17 @@
 // failures, all through the prompter.
 
 #include "dialog_fixture.h"
+#include "file_dialog_watch.h"
+
+#include "vardel/ui/results_save.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,10 +33,19 @@ protected:
 
     QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
 
+    // Saves to the answer given, and waits until the save has ended.
     void save(const QString& to)
     {
         prompter->answers.push_back(to);
         click("save");
+        waitForSave();
+    }
+
+    void waitForSave()
+    {
+        QSignalSpy finished(&dialog.saver(), &ResultsSaver::finished);
+        while (dialog.saver().busy())
+            ASSERT_TRUE(finished.wait(120'000)) << "the save did not end";
     }
 
     static QByteArray read(const QString& file)
@@ -107,16 +123,78 @@ TEST_F(SaveTest, AFileThatCannotBeOpenedIsNamedAndNothingIsWritten)
     EXPECT_EQ(takeShown(), (std::vector<Shown>{{QMessageBox::Warning, "Failed to open " + missing}}));
     EXPECT_FALSE(QFile::exists(missing));
 
-    // The open fails before the field is read again: only the one message.
+    // The open fails before the field is read again: only the one message. A folder that looks
+    // writable (as /proc does to root) but takes no new file fails at the open itself.
     setField("");
-    save(path("no-such-folder/again.txt"));
-    EXPECT_EQ(takeShown().size(), 1u);
-    EXPECT_EQ(dialog.number(), 10u);
+    for (const QString& target : {path("no-such-folder/again.txt"), QStringLiteral("/proc/primes.txt")}) {
+        save(target);
+        EXPECT_EQ(takeShown(), (std::vector<Shown>{{QMessageBox::Warning, "Failed to open " + target}}));
+        EXPECT_EQ(dialog.number(), 10u);
+    }
 
     save(folder.path());
     EXPECT_EQ(takeShown(), (std::vector<Shown>{{QMessageBox::Warning, "Failed to open " + folder.path()}}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(button("save")->isEnabled());
+}
+
+// A save of every prime below 2^32 (4.9 GB) takes seconds: meanwhile the commands are disabled as
+// during a run, the bar moves, and Cancel, Esc and the close box each stop it, leaving the old file
+// as it was, no temporary file, and the results for another save.
+TEST_F(SaveTest, ASaveInProgressDisablesTheCommandsShowsItsProgressAndCanBeCancelled)
+{
+    generate("4294967295");
+    const QString target = path("primes.txt");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    QSignalSpy progressed(&dialog.saver(), &ResultsSaver::progress);
+    const struct {
+        const char* way;
+        std::function<void()> cancel;
+    } ways[] = {
+        {"Cancel", [&] { click("cancel"); }},
+        {"Esc", [&] { QTest::keyClick(field(), Qt::Key_Escape); }},
+        {"close box", [&] { dialog.close(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        prompter->answers.push_back(target);
+        click("save");
+        ASSERT_TRUE(dialog.saver().busy());
+        for (const char* name : {"generate", "prime", "clear", "save", "exit"})
+            EXPECT_FALSE(button(name)->isEnabled()) << name;
+        EXPECT_TRUE(button("cancel")->isEnabled());
+        EXPECT_TRUE(button("about")->isEnabled());
+        EXPECT_TRUE(field()->isEnabled());
+        EXPECT_TRUE(field()->hasFocus());
+        // Enter in the field starts nothing while the save runs.
+        QTest::keyClick(field(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.runner().busy());
+
+        progressed.clear();
+        while (progress()->value() == 0)
+            ASSERT_TRUE(progressed.wait(60'000)) << "no progress shown";
+        EXPECT_GT(progress()->value(), 0);
+        EXPECT_LT(progress()->value(), ListingRunner::kProgressSteps);
+
+        w.cancel();
+        EXPECT_FALSE(dialog.saver().busy());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(progress()->value(), 0);
+        for (const char* name : {"generate", "prime", "clear", "save", "exit"})
+            EXPECT_TRUE(button(name)->isEnabled()) << name;
+        EXPECT_FALSE(button("cancel")->isEnabled());
+        EXPECT_EQ(results()->count(), 203280221);
+        EXPECT_EQ(countLabel()->text(), "203280221");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"primes.txt"});
+        EXPECT_EQ(read(target), "old content");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_TRUE(takeShown().empty());
 }
 
 TEST_F(SaveTest, AFullDiskIsReported)
@@ -176,6 +254,66 @@ TEST_F(SaveTest, TheRealSaveAsDialogAddsTxtAndAsksBeforeReplacing)
     EXPECT_EQ(suffix, "txt");
     EXPECT_TRUE(confirms);
     EXPECT_EQ(chosen, std::optional<QString>(path("primes.txt")));
+}
+
+TEST_F(SaveTest, TheRealSaveAsDialogDrawsItsListWithoutOpeningAFile)
+{
+    DialogPrompter real;
+    testsupport::FileDialogWatch watch;
+    watch.arm([&](QFileDialog& chooser) { chooser.setDirectory(watch.folder()); });
+    (void)real.saveFileName(&dialog);
+    testsupport::expectDrawnFromNamesOnly(watch.result());
+}
+
+TEST_F(SaveTest, TheRealSaveAsDialogRefusesAFolderThatDoesNotExistAndStaysOpen)
+{
+    DialogPrompter real;
+    QString caption;
+    QString message;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->setDirectory(folder.path());
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            message = box->text();
+            box->accept();
+        });
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("missing/primes"));
+        chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        stillOpen = chooser->isVisible();
+        chooser->reject();
+    });
+    EXPECT_EQ(real.saveFileName(&dialog), std::nullopt);
+    EXPECT_EQ(caption, programName());
+    EXPECT_EQ(message, QStringLiteral("The folder %1 does not exist.").arg(path("missing")));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(SaveTest, TheRealSaveAsDialogOpensInTheFolderOfTheLastFileChosen)
+{
+    DialogPrompter real;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        // A full path typed into the name field: the dialog itself never went to the folder.
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path("primes"));
+        chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    });
+    ASSERT_EQ(real.saveFileName(&dialog), std::optional<QString>(path("primes.txt")));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        opened = chooser->directory().absolutePath();
+        chooser->reject();
+    });
+    EXPECT_EQ(real.saveFileName(&dialog), std::nullopt);
+    EXPECT_EQ(opened, folder.path());
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+# bash completion for diskory-cli                                     -*- shell-script -*-
+# Installed as share/bash-completion/completions/diskory-cli, where bash-completion loads it the
+# first time diskory-cli is completed.
+
+_diskory_cli()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    local command='' i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            scan | convert | cover | library | find)
+                command=${words[i]}
+                break
+                ;;
+        esac
+    done
+
+    case $prev in
+        --format)
+            if [[ $command == find ]]; then
+                COMPREPLY=($(compgen -W 'txt csv json' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'dkx html txt' -- "$cur"))
+            fi
+            return
+            ;;
+        --library)
+            _filedir sqlite
+            return
+            ;;
+        -o | --output)
+            if [[ $command == cover ]]; then
+                _filedir pdf
+            else
+                _filedir
+            fi
+            return
+            ;;
+        --columns)
+            COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8' -- "$cur"))
+            return
+            ;;
+        --depth | --threads | --cd-name | --headline | --in | --limit)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W '-h --help --help-all -v --version --library' -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W 'scan convert cover library find' -- "$cur"))
+        fi
+        return
+    fi
+
+    if [[ $cur == -* ]]; then
+        local options='-h --help --help-all -v --version --library'
+        case $command in
+            scan) options+=' -o --output --depth --files --cd-name --headline --format --threads --add-to-library' ;;
+            convert) options+=' -o --output --format' ;;
+            cover) options+=' -o --output --columns --cd-name' ;;
+            find) options+=' --in --headlines --entries --limit --format' ;;
+        esac
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+
+    case $command in
+        scan) _filedir -d ;;
+        convert | cover) _filedir dkx ;;
+        library)
+            local action='' j
+            for ((j = i + 1; j < cword; j++)); do
+                case ${words[j]} in
+                    add | list | remove) action=${words[j]} ;;
+                esac
+            done
+            case $action in
+                '') COMPREPLY=($(compgen -W 'add list remove' -- "$cur")) ;;
+                add) _filedir dkx ;;
+            esac
+            ;;
+    esac
+} &&
+    complete -F _diskory_cli diskory-cli

@@ -1,6 +1,7 @@
 // vardel-cli: list, count and test primes in batch, with the engine the dialog uses.
 
 #include "vardel/engine/factor.h"
+#include "vardel/engine/interval.h"
 #include "vardel/engine/listing.h"
 #include "vardel/engine/number_field.h"
 #include "vardel/engine/results_file.h"
@@ -10,9 +11,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +146,111 @@ QStringList numbersAreNotOptions(const QStringList& arguments)
     return QStringList{arguments[0]} + options + QStringList{QStringLiteral("--")} + positional;
 }
 
+// "vardel-cli: counting 42%" on standard error while a long run goes on, when it is a terminal; the
+// line is cleared at the end.
+class TerminalProgress {
+public:
+    explicit TerminalProgress(const char* what) : m_what(what), m_shown(::isatty(2) != 0) {}
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+    ~TerminalProgress() { clear(); }
+
+    void operator()(double share)
+    {
+        const int percent = static_cast<int>(share * 100);
+        if (!m_shown || percent == m_percent)
+            return;
+        m_percent = percent;
+        std::fprintf(stderr, "\rvardel-cli: %s %d%%", m_what, percent);
+        std::fflush(stderr);
+    }
+
+    void clear()
+    {
+        if (m_shown && m_percent >= 0)
+            std::fputs("\r\033[K", stderr);
+        m_percent = -1;
+    }
+
+private:
+    const char* m_what;
+    bool m_shown;
+    int m_percent = -1;
+};
+
+int saveFailure(const vardel::SaveError& error)
+{
+    // The dialog's "Failed to open FILE" leaves the reason out; a shell user gets it.
+    if (error.kind == vardel::SaveError::Kind::Open)
+        return fail(error.message + ": " + error.reason, kFailed);
+    return fail(error.message, kFailed);
+}
+
+std::string notEnoughMemory(std::uint64_t start, std::uint64_t stop)
+{
+    return "Not enough memory to sieve from " + std::to_string(start) + " upto " + std::to_string(stop) + ".";
+}
+
+// count [START] STOP: the primes p with START <= p < STOP.
+int countInterval(std::uint64_t start, std::uint64_t stop, unsigned threads)
+{
+    TerminalProgress progress("counting");
+    const vardel::IntervalCount counted = vardel::countPrimes(start, stop, {}, {threads, std::ref(progress)});
+    progress.clear();
+    if (counted.status != vardel::IntervalStatus::Completed)
+        return fail(notEnoughMemory(start, stop), kFailed);
+    std::printf("%llu\n", static_cast<unsigned long long>(counted.count));
+    return 0;
+}
+
+// list N for N <= 4294967295: the dialog's listing run into the store, then its results file.
+int listBelow(std::uint32_t bound, const std::string& target, unsigned threads)
+{
+    TerminalProgress progress("sieving");
+    vardel::ListingOptions options;
+    options.threads = threads;
+    options.progress = std::ref(progress);
+    const vardel::ListingResult result = vardel::listPrimes(bound, {}, options);
+    progress.clear();
+    if (result.status != vardel::ListingStatus::Completed)
+        return fail(result.message, kFailed);
+
+    // The whole store is ready before the first byte goes out, so a failure cannot leave half a list.
+    const std::tm now = vardel::localTimeNow();
+    const std::optional<vardel::SaveError> error =
+        target != kStandardStream ? vardel::saveResultsFile(target, *result.primes, bound, now, threads)
+                                  : vardel::writeResults(1, "standard output", *result.primes, bound, now, threads);
+    return error ? saveFailure(*error) : 0;
+}
+
+// list [START] STOP beyond the store's reach: counted first for the heading, then sieved again round
+// by round as the rows are written.
+int listInterval(std::uint64_t start, std::uint64_t stop, bool namesStart, const std::string& target,
+                 unsigned threads)
+{
+    std::optional<vardel::ResultsFileSave> save;
+    if (target != kStandardStream) {
+        save.emplace(target);
+        if (save->openError())
+            return saveFailure(*save->openError());
+    }
+    vardel::IntervalListing listing{start, stop, 0, namesStart, threads, {}};
+    {
+        TerminalProgress progress("counting");
+        const vardel::IntervalCount counted = vardel::countPrimes(start, stop, {}, {threads, std::ref(progress)});
+        if (counted.status != vardel::IntervalStatus::Completed)
+            return fail(notEnoughMemory(start, stop), kFailed);
+        listing.count = counted.count;
+    }
+    TerminalProgress progress("listing");
+    listing.progress = std::ref(progress);
+    const std::tm now = vardel::localTimeNow();
+    const std::optional<vardel::SaveError> error =
+        save ? save->write(listing, now) : vardel::writeIntervalResults(1, "standard output", listing, now);
+    progress.clear();
+    return error ? saveFailure(*error) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,14 +262,18 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "List, count, test and factor numbers.\n\n"
-        "  list N       the results file of every prime below N (standard output, or -o FILE)\n"
-        "  count N      the number of primes below N\n"
-        "  test X       TRUE when X is prime, otherwise FALSE and its smallest prime divisor\n"
-        "  factor X...  a line \"X: p q ...\" with the prime factors of each X, ascending, repeats\n"
-        "               included; the numbers of standard input when none are given\n\n"
-        "N is a whole number from 2 to 4294967295, X from 2 (factor: 0) to 18446744073709551615;\n"
-        "blanks around them, a leading + and leading zeros are allowed. test and factor answer any\n"
-        "64-bit number within a millisecond.\n\n"
+        "  list [START] STOP  the results file of every prime p with START <= p < STOP (standard\n"
+        "                     output, or -o FILE); without START, of every prime below STOP\n"
+        "  count [START] STOP the number of those primes\n"
+        "  test X             TRUE when X is prime, otherwise FALSE and its smallest prime divisor\n"
+        "  factor X...        a line \"X: p q ...\" with the prime factors of each X, ascending,\n"
+        "                     repeats included; the numbers of standard input when none are given\n\n"
+        "Every number is a whole number from 0 to 18446744073709551615 (STOP alone and X from 2);\n"
+        "blanks around it, a leading + and leading zeros are allowed. START = STOP gives no primes.\n"
+        "count and list sieve the interval on every thread: about 3 * 10^9 numbers a second per\n"
+        "thread below 10^13, 10^9 near 10^18 and 0.7 * 10^9 near 2^64, where each run takes at\n"
+        "least a second for the sieving primes; at most about 500 MB of memory. test and factor\n"
+        "answer any 64-bit number within a millisecond. Ctrl+C ends any command at once.\n\n"
         "Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was\n"
         "wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input.\n"
         "factor answers every good number and exits with 1 when any was bad."));
@@ -178,12 +291,12 @@ int main(int argc, char** argv)
     parser.addOption(threads);
     parser.addOption(status);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count, test or factor"));
-    parser.addPositionalArgument(QStringLiteral("number"), QStringLiteral("N or X (factor: any number of X)"));
+    parser.addPositionalArgument(QStringLiteral("numbers"), QStringLiteral("[START] STOP, or X (factor: any number of X)"));
     if (!parser.parse(numbersAreNotOptions(QCoreApplication::arguments())))
         return usage(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: vardel-cli [options] command number"));
+        text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: vardel-cli [options] command numbers"));
         std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }
@@ -197,11 +310,14 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("a command is needed"));
     const QString command = positional[0];
     const bool list = command == QLatin1String("list");
+    const bool count = command == QLatin1String("count");
     const bool test = command == QLatin1String("test");
     const bool factor = command == QLatin1String("factor");
-    if (!list && !test && !factor && command != QLatin1String("count"))
+    if (!list && !count && !test && !factor)
         return usage(QStringLiteral("the command must be list, count, test or factor"));
-    if (!factor && positional.size() != 2)
+    if ((list || count) && positional.size() != 2 && positional.size() != 3)
+        return usage(QStringLiteral("the command takes one number, or two"));
+    if (test && positional.size() != 2)
         return usage(QStringLiteral("the command takes exactly one number"));
     if (parser.isSet(output) && !list)
         return usage(QStringLiteral("-o applies to list only"));
@@ -227,41 +343,30 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 && good ? 0 : kFailed;
     }
 
-    const std::optional<std::uint64_t> number =
-        readNumber(positional[1], refusal, test ? UINT64_MAX : kLargestListed);
-    if (!number)
-        return fail(refusal, failed);
-    if (*number < 2)
+    std::vector<std::uint64_t> numbers;
+    for (qsizetype i = 1; i < positional.size(); ++i) {
+        const std::optional<std::uint64_t> number = readNumber(positional[i], refusal);
+        if (!number)
+            return fail(refusal, failed);
+        numbers.push_back(*number);
+    }
+    // One number keeps its old meaning: the bound N >= 2 (test: X >= 2).
+    if (numbers.size() == 1 && numbers[0] < 2)
         return fail("Please input an integer > 1", failed);
 
     if (test) {
-        std::printf("%s\n", vardel::testNumberText(*number).c_str());
-        const bool prime = vardel::isPrime(*number);
+        std::printf("%s\n", vardel::testNumberText(numbers[0]).c_str());
+        const bool prime = vardel::isPrime(numbers[0]);
         return parser.isSet(status) && !prime ? kFailed : 0;
     }
-    const auto bound = static_cast<std::uint32_t>(*number);
 
-    vardel::ListingOptions options;
-    options.threads = threadCount;
-    const vardel::ListingResult result = vardel::listPrimes(bound, {}, options);
-    if (result.status != vardel::ListingStatus::Completed)
-        return fail(result.message, kFailed);
-    if (!list) {
-        std::printf("%zu\n", result.primes->count());
-        return 0;
-    }
-
-    // The whole store is ready before the first byte goes out, so a failure cannot leave half a list.
-    const std::tm now = vardel::localTimeNow();
+    const bool namesStart = numbers.size() == 2;
+    const std::uint64_t start = namesStart ? numbers[0] : 0;
+    const std::uint64_t stop = numbers.back();
+    if (start > stop)
+        return fail("The start " + std::to_string(start) + " is above the stop " + std::to_string(stop) + ".", kFailed);
     const std::string target = parser.isSet(output) ? parser.value(output).toStdString() : kStandardStream;
-    const std::optional<vardel::SaveError> error =
-        target != kStandardStream
-            ? vardel::saveResultsFile(target, *result.primes, bound, now, threadCount)
-            : vardel::writeResults(1, "standard output", *result.primes, bound, now, threadCount);
-    if (!error)
-        return 0;
-    // The dialog's "Failed to open FILE" leaves the reason out; a shell user gets it.
-    if (error->kind == vardel::SaveError::Kind::Open)
-        return fail(error->message + ": " + error->reason, kFailed);
-    return fail(error->message, kFailed);
+    if (list && !namesStart && stop <= kLargestListed)
+        return listBelow(static_cast<std::uint32_t>(stop), target, threadCount);
+    return list ? listInterval(start, stop, namesStart, target, threadCount) : countInterval(start, stop, threadCount);
 }

@@ -3,6 +3,7 @@
 #include "vardel/engine/factor.h"
 #include "vardel/engine/interval.h"
 #include "vardel/engine/listing.h"
+#include "vardel/engine/nth_prime.h"
 #include "vardel/engine/number_field.h"
 #include "vardel/engine/results_file.h"
 
@@ -251,6 +252,22 @@ int listInterval(std::uint64_t start, std::uint64_t stop, bool namesStart, const
     return error ? saveFailure(*error) : 0;
 }
 
+// nth K: the K-th prime, for K up to the count of the primes below 10^12.
+int nthPrime(std::uint64_t k, unsigned threads)
+{
+    if (k == 0)
+        return fail("nth counts from 1: the first prime, 2, is nth 1.", kFailed);
+    if (k > vardel::kLargestNth)
+        return fail("nth answers up to " + std::to_string(vardel::kLargestNth) +
+                        ", whose prime 999999999989 is the last below 10^12.",
+                    kFailed);
+    const vardel::NthPrime found = vardel::nthPrime(k, {}, {threads, {}});
+    if (found.status != vardel::IntervalStatus::Completed)
+        return fail("Not enough memory to find the prime.", kFailed);
+    std::printf("%llu\n", static_cast<unsigned long long>(found.prime));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -267,7 +284,9 @@ int main(int argc, char** argv)
         "  count [START] STOP the number of those primes\n"
         "  test X             TRUE when X is prime, otherwise FALSE and its smallest prime divisor\n"
         "  factor X...        a line \"X: p q ...\" with the prime factors of each X, ascending,\n"
-        "                     repeats included; the numbers of standard input when none are given\n\n"
+        "                     repeats included; the numbers of standard input when none are given\n"
+        "  nth K              the K-th prime (nth 1 is 2), for K up to 37607912018, whose prime is\n"
+        "                     the last below 10^12; within a second\n\n"
         "Every number is a whole number from 0 to 18446744073709551615 (STOP alone and X from 2);\n"
         "blanks around it, a leading + and leading zeros are allowed. START = STOP gives no primes.\n"
         "count and list sieve the interval on every thread: about 3 * 10^9 numbers a second per\n"
@@ -290,8 +309,8 @@ int main(int argc, char** argv)
     parser.addOption(output);
     parser.addOption(threads);
     parser.addOption(status);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count, test or factor"));
-    parser.addPositionalArgument(QStringLiteral("numbers"), QStringLiteral("[START] STOP, or X (factor: any number of X)"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count, test, factor or nth"));
+    parser.addPositionalArgument(QStringLiteral("numbers"), QStringLiteral("[START] STOP, X (factor: any number of X) or K"));
     if (!parser.parse(numbersAreNotOptions(QCoreApplication::arguments())))
         return usage(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -313,11 +332,12 @@ int main(int argc, char** argv)
     const bool count = command == QLatin1String("count");
     const bool test = command == QLatin1String("test");
     const bool factor = command == QLatin1String("factor");
-    if (!list && !count && !test && !factor)
-        return usage(QStringLiteral("the command must be list, count, test or factor"));
+    const bool nth = command == QLatin1String("nth");
+    if (!list && !count && !test && !factor && !nth)
+        return usage(QStringLiteral("the command must be list, count, test, factor or nth"));
     if ((list || count) && positional.size() != 2 && positional.size() != 3)
         return usage(QStringLiteral("the command takes one number, or two"));
-    if (test && positional.size() != 2)
+    if ((test || nth) && positional.size() != 2)
         return usage(QStringLiteral("the command takes exactly one number"));
     if (parser.isSet(output) && !list)
         return usage(QStringLiteral("-o applies to list only"));
@@ -350,6 +370,8 @@ int main(int argc, char** argv)
             return fail(refusal, failed);
         numbers.push_back(*number);
     }
+    if (nth)
+        return nthPrime(numbers[0], threadCount);
     // One number keeps its old meaning: the bound N >= 2 (test: X >= 2).
     if (numbers.size() == 1 && numbers[0] < 2)
         return fail("Please input an integer > 1", failed);

@@ -110,7 +110,7 @@ TEST_F(Conventions, ExitStatusesAndMessages)
         {v, {}, 2, "vardel-cli: a command is needed (see vardel-cli --help)"},
         {v, {"--fast", "count", "10"}, 2, "vardel-cli: Unknown option 'fast'. (see vardel-cli --help)"},
         {v, {"list", "10", "-o"}, 2, "vardel-cli: Missing value after '-o'. (see vardel-cli --help)"},
-        {v, {"sum", "10"}, 2, "vardel-cli: the command must be list, count, test or factor (see vardel-cli --help)"},
+        {v, {"sum", "10"}, 2, "vardel-cli: the command must be list, count, test, factor or nth (see vardel-cli --help)"},
         {v, {"count"}, 2, "vardel-cli: the command takes one number, or two (see vardel-cli --help)"},
         {v, {"test", "5", "6"}, 2, "vardel-cli: the command takes exactly one number (see vardel-cli --help)"},
         {v, {"count", "10", "--status"}, 2, "vardel-cli: --status applies to test only (see vardel-cli --help)"},

@@ -50,6 +50,9 @@ TEST(VardelCli, PrintsOneLinePerCommand)
         {{"test", "18446743979220271189"}, "FALSE - Divisible by 4294967279\n"},
         {{"test", "3825123056546413051"}, "FALSE - Divisible by 149491\n"},
         {{"count", "10", "30"}, "6\n"},
+        {{"nth", "1"}, "2\n"},
+        {{"nth", "+0100"}, "541\n"},
+        {{"--threads", "1", "nth", "37607912018"}, "999999999989\n"},
         {{"count", "5", "5"}, "0\n"},
         {{"count", "0", "0"}, "0\n"},
         {{"count", "4294967296", "4294967400"}, "6\n"},
@@ -88,6 +91,10 @@ TEST(VardelCli, RefusesBadNumbersWithTheDialogsMessages)
          "vardel-cli: \"18446744073709551616\" is too large: the largest number is 18446744073709551615.\n"},
         {{"--threads", "0", "count", "10"}, "vardel-cli: --threads takes a whole number from 1 to 1024.\n"},
         {{"count", "30", "10"}, "vardel-cli: The start 30 is above the stop 10.\n"},
+        {{"nth", "0"}, "vardel-cli: nth counts from 1: the first prime, 2, is nth 1.\n"},
+        {{"nth", "37607912019"},
+         "vardel-cli: nth answers up to 37607912018, whose prime 999999999989 is the last below 10^12.\n"},
+        {{"nth", "x"}, "vardel-cli: Please enter a positive integer.\n"},
         {{"list", "30", "10"}, "vardel-cli: The start 30 is above the stop 10.\n"},
         {{"count", "-1", "5"}, "vardel-cli: Please enter a positive integer.\n"},
         {{"count", "18446744073709551616"},
@@ -101,7 +108,7 @@ TEST(VardelCli, RefusesBadNumbersWithTheDialogsMessages)
         EXPECT_TRUE(run.out.isEmpty());
     }
     for (const QStringList& usage :
-         {QStringList{}, {"count"}, {"count", "5", "6", "7"}, {"test", "5", "6"}, {"sum", "5"}, {"test", "5", "-o", "f"}}) {
+         {QStringList{}, {"count"}, {"count", "5", "6", "7"}, {"test", "5", "6"}, {"nth"}, {"nth", "5", "6"}, {"sum", "5"}, {"test", "5", "-o", "f"}}) {
         SCOPED_TRACE(usage.join(' ').toStdString());
         const ProcessRun run = vardelCli(usage);
         EXPECT_EQ(run.status, 2);

@@ -79,7 +79,9 @@ expect 'diskory-cli cover ' 'B.DKX a.dkx'
 expect 'diskory-cli cover a.dkx -o ' 'c.pdf'
 expect 'diskory-cli convert a.dkx --format txt -o ' 'B.DKX a.dkx c.pdf d.txt'
 expect 'vardel-cli c' 'count'
-expect 'vardel-cli ' 'count factor list test'
+expect 'vardel-cli ' 'count factor list nth test'
+expect 'vardel-cli n' 'nth'
+expect 'vardel-cli nth 5 ' ''
 expect 'vardel-cli f' 'factor'
 expect 'vardel-cli count 10 ' ''
 expect 'vardel-cli factor 12 ' ''
@@ -114,7 +116,7 @@ done
 optionsOffered "$diskory_cli"
 for command in scan convert cover find; do optionsOffered "$diskory_cli" "$command"; done
 optionsOffered "$vardel_cli"
-for command in list count test factor; do optionsOffered "$vardel_cli" "$command"; done
+for command in list count test factor nth; do optionsOffered "$vardel_cli" "$command"; done
 
 [[ $status == 0 ]] && echo "bash: every completion as expected"
 exit $status

@@ -79,6 +79,7 @@ expect files 'diskory-cli cover a.dkx -o ' 'diskory-cli cover a.dkx -o c.pdf '
 expect tree 'diskory-cli scan ' 'diskory-cli scan sub/'
 expect files 'vardel-cli co' 'vardel-cli count '
 expect files 'vardel-cli fa' 'vardel-cli factor '
+expect files 'vardel-cli nt' 'vardel-cli nth '
 expect files 'vardel-cli list --thr' 'vardel-cli list --threads='
 expect files 'vardel-cli list 100 --ou' 'vardel-cli list 100 --output='
 
@@ -114,7 +115,7 @@ done
 optionsListed $diskory_cli
 for command in scan convert cover find; optionsListed $diskory_cli $command
 optionsListed $vardel_cli
-for command in list count test factor; optionsListed $vardel_cli $command
+for command in list count test factor nth; optionsListed $vardel_cli $command
 
 (( failures == 0 )) && print "zsh: every completion as expected"
 exit $(( failures > 0 ))

@@ -26,9 +26,9 @@ _vardel_cli()
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            list | count | test) return ;; # the number is the user's to type
+            list | count | test | factor | nth) return ;; # the numbers are the user's to type
         esac
     done
-    COMPREPLY=($(compgen -W 'list count test' -- "$cur"))
+    COMPREPLY=($(compgen -W 'list count test factor nth' -- "$cur"))
 } &&
     complete -F _vardel_cli vardel-cli

@@ -110,8 +110,9 @@ TEST_F(Conventions, ExitStatusesAndMessages)
         {v, {}, 2, "vardel-cli: a command is needed (see vardel-cli --help)"},
         {v, {"--fast", "count", "10"}, 2, "vardel-cli: Unknown option 'fast'. (see vardel-cli --help)"},
         {v, {"list", "10", "-o"}, 2, "vardel-cli: Missing value after '-o'. (see vardel-cli --help)"},
-        {v, {"sum", "10"}, 2, "vardel-cli: the command must be list, count or test (see vardel-cli --help)"},
-        {v, {"count"}, 2, "vardel-cli: the command takes exactly one number (see vardel-cli --help)"},
+        {v, {"sum", "10"}, 2, "vardel-cli: the command must be list, count, test, factor or nth (see vardel-cli --help)"},
+        {v, {"count"}, 2, "vardel-cli: the command takes one number, or two (see vardel-cli --help)"},
+        {v, {"test", "5", "6"}, 2, "vardel-cli: the command takes exactly one number (see vardel-cli --help)"},
         {v, {"count", "10", "--status"}, 2, "vardel-cli: --status applies to test only (see vardel-cli --help)"},
         // 1: the work failed.
         {d, {"convert", "none.dkx", "--format", "dkx"}, 1,
@@ -134,9 +135,10 @@ TEST_F(Conventions, ExitStatusesAndMessages)
         {v, {"count", "abc"}, 1, "vardel-cli: Please enter a positive integer."},
         {v, {"count", "-"}, 1, "vardel-cli: Please enter a positive integer."},
         {v, {"test", "1"}, 1, "vardel-cli: Please input an integer > 1"},
-        {v, {"test", "4294967297"}, 1, "vardel-cli: \"4294967297\" is too large: the largest number is 4294967295."},
-        {v, {"list", " +0099999999999", "-o", "p.txt"}, 1,
-         "vardel-cli: \" +0099999999999\" is too large: the largest number is 4294967295."},
+        {v, {"test", "18446744073709551616"}, 1,
+         "vardel-cli: \"18446744073709551616\" is too large: the largest number is 18446744073709551615."},
+        {v, {"list", " +0099999999999999999999", "-o", "p.txt"}, 1,
+         "vardel-cli: \" +0099999999999999999999\" is too large: the largest number is 18446744073709551615."},
         {v, {"--threads", "99999999999", "count", "10"}, 1, "vardel-cli: --threads takes a whole number from 1 to 1024."},
         {v, {"list", "10", "-o", "none/p.txt"}, 1, "vardel-cli: Failed to open none/p.txt: No such file or directory"},
         {v, {"list", "10", "-o", "tree"}, 1, "vardel-cli: Failed to open tree: Is a directory"},
@@ -144,8 +146,8 @@ TEST_F(Conventions, ExitStatusesAndMessages)
         {v, {"test", "--status", "abc"}, 2, "vardel-cli: Please enter a positive integer."},
         {v, {"test", "--status", "-5"}, 2, "vardel-cli: Please enter a positive integer."},
         {v, {"test", "--status", "1"}, 2, "vardel-cli: Please input an integer > 1"},
-        {v, {"test", "--status", "4294967296"}, 2,
-         "vardel-cli: \"4294967296\" is too large: the largest number is 4294967295."},
+        {v, {"test", "--status", "18446744073709551616"}, 2,
+         "vardel-cli: \"18446744073709551616\" is too large: the largest number is 18446744073709551615."},
         {v, {"--threads", "0", "test", "--status", "7"}, 2, "vardel-cli: --threads takes a whole number from 1 to 1024."},
     };
     for (const auto& c : cases) {
@@ -173,6 +175,8 @@ TEST_F(Conventions, TestStatusFollowsTheUnixModelOnlyWhenAskedFor)
         {{"test", "--status", "4293001441"}, 1, "FALSE - Divisible by 65521\n"},
         {{"test", "4294967295"}, 0, "FALSE - Divisible by 3\n"},
         {{"test", "4294967291"}, 0, "TRUE\n"},
+        {{"test", "--status", "18446744073709551557"}, 0, "TRUE\n"},
+        {{"test", "--status", "18446744030759878681"}, 1, "FALSE - Divisible by 4294967291\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -122,6 +122,13 @@ TEST_P(InterruptedSave, VardelCliList)
     expectEndedBySignalLeavingNothing({VARDEL_CLI, "list", "4294967295", "-o", (m_root / "out" / "F").string()});
 }
 
+// A listing of the last 7 * 10^10 numbers below 2^64: its file is made before the count begins.
+TEST_P(InterruptedSave, VardelCliListOfAnInterval)
+{
+    expectEndedBySignalLeavingNothing({VARDEL_CLI, "list", "18446744000000000000", "18446744073709551615", "-o",
+                                       (m_root / "out" / "F").string()});
+}
+
 // The vardel dialog on the offscreen platform, saving the same file through its Save command on
 // its helper thread (see vardel/ui/tests/save_probe.cpp).
 TEST_P(InterruptedSave, VardelDialogSave)

@@ -84,7 +84,12 @@ expect 'diskory-cli library in' 'init'
 expect 'diskory-cli library copy --' '--from --help --help-all --library --to --version'
 expect 'diskory-cli library init --' '--help --help-all --library --version'
 expect 'vardel-cli c' 'count'
-expect 'vardel-cli ' 'count list test'
+expect 'vardel-cli ' 'count factor list nth test'
+expect 'vardel-cli n' 'nth'
+expect 'vardel-cli nth 5 ' ''
+expect 'vardel-cli f' 'factor'
+expect 'vardel-cli count 10 ' ''
+expect 'vardel-cli factor 12 ' ''
 expect 'vardel-cli list --thr' '--threads'
 expect 'vardel-cli list 100 ' ''
 expect 'vardel-cli test 7 ' ''
@@ -117,7 +122,7 @@ optionsOffered "$diskory_cli"
 for command in scan convert cover diff find; do optionsOffered "$diskory_cli" "$command"; done
 for action in add list remove init copy; do optionsOffered "$diskory_cli" library "$action"; done
 optionsOffered "$vardel_cli"
-for command in list count test; do optionsOffered "$vardel_cli" "$command"; done
+for command in list count test factor nth; do optionsOffered "$vardel_cli" "$command"; done
 
 [[ $status == 0 ]] && echo "bash: every completion as expected"
 exit $status

@@ -81,6 +81,8 @@ expect files 'diskory-cli library co' 'diskory-cli library copy '
 expect files 'diskory-cli library copy --fr' 'diskory-cli library copy --from='
 expect tree 'diskory-cli scan ' 'diskory-cli scan sub/'
 expect files 'vardel-cli co' 'vardel-cli count '
+expect files 'vardel-cli fa' 'vardel-cli factor '
+expect files 'vardel-cli nt' 'vardel-cli nth '
 expect files 'vardel-cli list --thr' 'vardel-cli list --threads='
 expect files 'vardel-cli list 100 --ou' 'vardel-cli list 100 --output='
 
@@ -116,7 +118,7 @@ done
 optionsListed $diskory_cli
 for command in scan convert cover diff find; optionsListed $diskory_cli $command
 optionsListed $vardel_cli
-for command in list count test; optionsListed $vardel_cli $command
+for command in list count test factor nth; optionsListed $vardel_cli $command
 
 (( failures == 0 )) && print "zsh: every completion as expected"
 exit $(( failures > 0 ))

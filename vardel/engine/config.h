@@ -25,6 +25,24 @@ inline constexpr std::uint32_t kL1PrimeLimit = 4000;
 // hide that, and short enough that the takes share out evenly between threads.
 inline constexpr std::size_t kMaxChunkBytes = 2 * 1024 * 1024;
 
+// Counting an interval without a store: a thread takes up to this many bytes of bitmap (a run of
+// segments) at a time. Each take costs one division per segment prime to find its first multiple.
+inline constexpr std::size_t kMaxIntervalChunkBytes = 64 * 1024 * 1024;
+
+// Sieving primes above this limit cross off a segment less than once on average (a segment spans
+// 30 * kSegmentBytes = 7.9 million numbers), so they are not carried from segment to segment: each
+// finds its first multiple in a round with one division and crosses off the round's bitmap directly
+// ("scattered"). The primes below it sieve segment by segment as above.
+inline constexpr std::uint64_t kScatterPrimeLimit = std::uint64_t{1} << 22;
+
+// Bytes of bitmap in one round of an interval with scattered primes (30 numbers per byte): every
+// round costs each thread one pass over the scattered primes (up to 203 million below 2^32), so rounds
+// are long; the threads share the one bitmap, which bounds the memory of a count: 384 MiB covers
+// 1.2 * 10^10 numbers.
+inline constexpr std::size_t kRoundBytes = 384 * 1024 * 1024;
+// The rounds of a listing without scattered primes, which need no long rounds.
+inline constexpr std::size_t kListRoundBytes = 32 * 1024 * 1024;
+
 // Bytes of bitmap per entry of the rank index (one 32-bit count per 64 bytes, about 6% of the bitmap).
 // A row lookup pops at most 8 words after the binary search over the index.
 inline constexpr std::size_t kRankBlockBytes = 64;

@@ -17,15 +17,16 @@ namespace vardel {
 [[nodiscard]] std::optional<std::uint32_t> readNumberField(std::string_view text) noexcept;
 
 // A number given on the command line: read by the same rule, except that the whole text counts
-// and a value above 4294967295 is refused as too large instead of read as 4294967295.
+// and the value may be any 64-bit number; a value above 18446744073709551615 is refused as too
+// large, where the field reads every value above 4294967295 as 4294967295.
 struct NumberArgument {
     enum class Kind {
         Number,     // value holds it
         NotANumber, // refused as readNumberField refuses it
-        TooLarge,   // digits only, above 4294967295
+        TooLarge,   // digits only, above 18446744073709551615
     };
     Kind kind = Kind::NotANumber;
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
 };
 [[nodiscard]] NumberArgument readNumberArgument(std::string_view text) noexcept;
 

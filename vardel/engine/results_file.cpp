@@ -2,8 +2,10 @@
 
 #include "common/parallel.h"
 #include "vardel/engine/config.h"
+#include "vardel/engine/interval.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -268,7 +270,145 @@ std::optional<SaveError> writeWatched(int fd, const std::string& name, const Pri
     }
 }
 
+// The decimal digits of v at out; returns their number (at most 20).
+unsigned writeDecimal64(std::uint64_t v, char* out)
+{
+    return static_cast<unsigned>(std::to_chars(out, out + 20, v).ptr - out);
+}
+
+// Longest row of an interval listing: "(" 20 digits ")" TAB TAB 20 digits CR LF.
+constexpr std::size_t kMaxIntervalRowBytes = 46;
+// Bytes of bitmap formatted per piece (491,520 numbers): at most 131,072 rows, 6 MB of text.
+constexpr std::uint64_t kIntervalPieceBytes = 16 * 1024;
+
+// Rows firstRow + 1 onward for the primes in bytes [lo, hi) of round.
+std::size_t formatIntervalRows(const SievedRound& round, std::uint64_t lo, std::uint64_t hi, std::uint64_t firstRow,
+                               char* out)
+{
+    char* q = out;
+    std::uint64_t row = firstRow;
+    for (std::uint64_t i = lo; i < hi; ++i) {
+        const std::uint64_t base = 30 * (round.firstByte + i);
+        for (unsigned byte = round.bits[i]; byte != 0; byte &= byte - 1) {
+            static constexpr std::uint8_t kResidues[8] = {1, 7, 11, 13, 17, 19, 23, 29};
+            *q++ = '(';
+            q += writeDecimal64(++row, q);
+            std::memcpy(q, ")\t\t", 3);
+            q += 3;
+            q += writeDecimal64(base + kResidues[std::countr_zero(byte)], q);
+            q[0] = '\r';
+            q[1] = '\n';
+            q += 2;
+        }
+    }
+    return static_cast<std::size_t>(q - out);
+}
+
+std::optional<SaveError> writeIntervalWatched(int fd, const std::string& name, const IntervalListing& listing,
+                                              const std::tm& when, const WriteWatch& watch)
+{
+    try {
+        const unsigned threads =
+            listing.threads != 0 ? listing.threads : std::max(1u, std::thread::hardware_concurrency());
+        const std::string heading = intervalHeading(listing, when);
+        int error = 0;
+        if (!writeAll(fd, heading.data(), heading.size(), error))
+            return failure(name, error);
+        // 2, 3 and 5, which the bitmap has no bits for.
+        std::string small;
+        std::uint64_t rows = 0;
+        for (const std::uint64_t p : {2u, 3u, 5u})
+            if (listing.start <= p && p < listing.stop)
+                small += "(" + std::to_string(++rows) + ")\t\t" + std::to_string(p) + "\r\n";
+        if (!writeAll(fd, small.data(), small.size(), error))
+            return failure(name, error);
+
+        struct Slot {
+            std::vector<char> text;
+            std::size_t size = 0;
+            std::size_t rows = 0;
+        };
+        std::vector<Slot> slots(std::size_t{threads} + 2);
+        const auto stopped = [&] { return watch.running && watch.running->load(std::memory_order_relaxed) != 0; };
+        auto lastReport = std::chrono::steady_clock::now();
+        const IntervalStatus status = forEachRound(
+            listing.start, listing.stop, {}, IntervalOptions{threads, {}}, 0, [&](const SievedRound& round) {
+                // Each piece's first row, from the counts of all pieces of the round.
+                const std::uint64_t pieces = (round.bytes + kIntervalPieceBytes - 1) / kIntervalPieceBytes;
+                std::vector<std::uint64_t> firstRow(pieces + 1, 0);
+                common::runTasks(threads, [&](std::size_t t) {
+                    for (std::uint64_t piece = t; piece < pieces; piece += threads) {
+                        const std::uint64_t lo = piece * kIntervalPieceBytes;
+                        const std::uint64_t hi = std::min(lo + kIntervalPieceBytes, round.bytes);
+                        std::uint64_t count = 0;
+                        for (std::uint64_t i = lo; i < hi; ++i)
+                            count += static_cast<std::uint64_t>(std::popcount(round.bits[i]));
+                        firstRow[piece + 1] = count;
+                    }
+                });
+                firstRow[0] = rows;
+                for (std::uint64_t piece = 0; piece < pieces; ++piece)
+                    firstRow[piece + 1] += firstRow[piece];
+                const bool written = common::writeInOrder(
+                    std::span(slots), pieces, threads <= 1 ? 0 : threads,
+                    [&] {
+                        return [&](Slot& slot, std::size_t piece) {
+                            const std::uint64_t lo = piece * kIntervalPieceBytes;
+                            const std::uint64_t hi = std::min(lo + kIntervalPieceBytes, round.bytes);
+                            slot.rows = firstRow[piece + 1] - firstRow[piece];
+                            slot.text.resize(std::max(slot.text.size(), slot.rows * kMaxIntervalRowBytes));
+                            slot.size = formatIntervalRows(round, lo, hi, firstRow[piece], slot.text.data());
+                        };
+                    },
+                    [&](const Slot& slot, std::size_t) {
+                        if (stopped()) {
+                            error = kStopped;
+                            return false;
+                        }
+                        if (!writeAll(fd, slot.text.data(), slot.size, error))
+                            return false;
+                        if (watch.rows)
+                            watch.rows->fetch_add(slot.rows, std::memory_order_relaxed);
+                        const auto now = std::chrono::steady_clock::now();
+                        if (listing.progress && listing.count != 0 && now - lastReport >= config::kProgressInterval) {
+                            lastReport = now;
+                            listing.progress(static_cast<double>(watch.rows ? watch.rows->load() : 0) /
+                                             static_cast<double>(listing.count));
+                        }
+                        return true;
+                    });
+                rows = firstRow[pieces];
+                return written;
+            });
+        if (error == kStopped)
+            return SaveError{SaveError::Kind::Cancelled, {}, {}};
+        if (error != 0)
+            return failure(name, error);
+        if (status == IntervalStatus::OutOfMemory)
+            return failure(name, ENOMEM);
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return failure(name, ENOMEM);
+    }
+}
+
 } // namespace
+
+std::string intervalHeading(const IntervalListing& listing, const std::tm& when)
+{
+    std::string line = std::to_string(listing.count) + " Prime Numbers ";
+    if (listing.namesStart)
+        line += "from " + std::to_string(listing.start) + " ";
+    line += "upto " + std::to_string(listing.stop);
+    return "\t\t\tVardel\r\n\r\n\r\n\t\tSaved on " + savedOnText(when) + "\r\n\r\n" + line + "\r\n\r\n";
+}
+
+std::optional<SaveError> writeIntervalResults(int fd, const std::string& name, const IntervalListing& listing,
+                                              const std::tm& when)
+{
+    std::atomic<std::size_t> rows{0};
+    return writeIntervalWatched(fd, name, listing, when, {&rows, nullptr});
+}
 
 std::optional<SaveError> writeResults(int fd, const std::string& name, const PrimeStore& primes,
                                       std::uint32_t number, const std::tm& when, unsigned threads)
@@ -377,7 +517,18 @@ std::optional<SaveError> ResultsFileSave::write(const PrimeStore& primes, std::u
     static_assert(kOpen == 0, "the writer stops once the state is no longer 0");
     if (m_openError)
         return m_openError;
-    std::optional<SaveError> result = writeWatched(m_fd, m_path, primes, number, when, threads, {&m_rows, &m_state});
+    return finish(writeWatched(m_fd, m_path, primes, number, when, threads, {&m_rows, &m_state}));
+}
+
+std::optional<SaveError> ResultsFileSave::write(const IntervalListing& listing, const std::tm& when)
+{
+    if (m_openError)
+        return m_openError;
+    return finish(writeIntervalWatched(m_fd, m_path, listing, when, {&m_rows, &m_state}));
+}
+
+std::optional<SaveError> ResultsFileSave::finish(std::optional<SaveError> result)
+{
     if (!result && !m_temp.empty() && ::fsync(m_fd) != 0)
         result = failure(m_path, errno);
     if (::close(std::exchange(m_fd, -1)) != 0 && !result && errno != EINTR)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,27 @@ struct SaveError {
 // Lines 1 to 7 of the file, CR LF ended: the title, "Saved on " with when, and the count line
 // "<count> Prime Numbers upto <number>". Numbers are unsigned.
 [[nodiscard]] std::string resultsHeading(std::size_t count, std::uint32_t number, const std::tm& when);
+
+// The primes of [start, stop) for a results file: their count, known beforehand (countPrimes), and
+// whether line 6 names the start ("<count> Prime Numbers from <start> upto <stop>") or, for a
+// listing from 0 given by its stop alone, reads as the dialog's ("<count> Prime Numbers upto <stop>").
+struct IntervalListing {
+    std::uint64_t start = 0;
+    std::uint64_t stop = 0;
+    std::uint64_t count = 0;
+    bool namesStart = false;
+    // Sieving and formatting threads (0: one per hardware thread); the bytes do not depend on it.
+    unsigned threads = 0;
+    // The share of the rows written, from 0 to 1, on the writing thread at most every ~33 ms.
+    std::function<void(double share)> progress;
+};
+
+// Lines 1 to 7 of the file of an interval listing.
+[[nodiscard]] std::string intervalHeading(const IntervalListing& listing, const std::tm& when);
+
+// Writes the whole file of an interval listing to fd, sieving the interval again round by round.
+[[nodiscard]] std::optional<SaveError> writeIntervalResults(int fd, const std::string& name,
+                                                            const IntervalListing& listing, const std::tm& when);
 
 // Writes the whole file for primes, with number on the count line (the dialog's number, which may
 // differ from the store's bound), to the open descriptor fd; name is what messages call it.
@@ -76,6 +98,8 @@ public:
     // Writes the file as writeResults() does and puts it in place. Called once.
     [[nodiscard]] std::optional<SaveError> write(const PrimeStore& primes, std::uint32_t number,
                                                  const std::tm& when, unsigned threads = 0);
+    // Writes the file as writeIntervalResults() does and puts it in place; instead of the other write.
+    [[nodiscard]] std::optional<SaveError> write(const IntervalListing& listing, const std::tm& when);
     // True when the target stays as it was: the save had not begun to replace it, or had failed.
     // False when the replacing is under way or done; write() then ends as if not cancelled.
     bool cancel() noexcept;
@@ -86,6 +110,8 @@ private:
     enum State : int { kOpen, kCommitting, kDone, kCancelled, kFailed };
 
     void removeTemporary() noexcept;
+    // Flushes, closes and renames after the rows were written with result.
+    [[nodiscard]] std::optional<SaveError> finish(std::optional<SaveError> result);
 
     std::string m_path;   // as given, for messages
     std::string m_target; // after following a symbolic link

@@ -116,17 +116,19 @@ SievingPrimes::SievingPrimes(std::span<const std::uint32_t> primes)
         m_state[g].resize(m_primes[g].size());
 }
 
-void SievingPrimes::positionAt(std::uint64_t lo)
+void SievingPrimes::positionAt(std::uint64_t lo, std::uint64_t origin)
 {
     for (std::size_t g = 0; g < 8; ++g) {
         for (std::size_t i = 0; i < m_primes[g].size(); ++i) {
             const std::uint64_t p = m_primes[g][i];
             const std::uint64_t start = std::max(p * p, 30 * lo);
-            const std::uint64_t q = (start + p - 1) / p;
+            const std::uint64_t q = start / p + (start % p != 0); // start + p - 1 may pass 2^64
             const std::uint64_t b = q / 30;
             SievingPrime& sp = m_state[g][i];
             sp.a = static_cast<std::uint32_t>(p / 30);
-            sp.cycle = static_cast<std::uint32_t>(p * b);
+            // The turn may begin before the origin; positions wrap modulo 2^32, and the first one
+            // crossed off, at or past lo, is the true one.
+            sp.cycle = static_cast<std::uint32_t>(p * b - origin);
             sp.w = static_cast<std::uint32_t>(nextResidueIndex(static_cast<std::uint32_t>(q % 30)));
         }
     }
@@ -147,6 +149,11 @@ void SievingPrimes::crossOff(std::uint8_t* bits, std::uint32_t hi)
 void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi)
 {
     std::memcpy(bits + lo, pattern() + lo % kPatternPeriod, hi - lo);
+}
+
+void presieveInto(std::uint8_t* out, std::uint64_t lo, std::uint64_t hi)
+{
+    std::memcpy(out, pattern() + lo % kPatternPeriod, hi - lo);
 }
 
 } // namespace vardel::detail

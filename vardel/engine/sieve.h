@@ -30,8 +30,11 @@ class SievingPrimes {
 public:
     // primes: every prime to use, all >= 23, ascending.
     explicit SievingPrimes(std::span<const std::uint32_t> primes);
-    void positionAt(std::uint64_t lo);
-    // Crosses off bytes [lo, hi) of bits, which must follow on from the previous call.
+    // Positions every prime at its first multiple at or past byte lo, counting bytes from origin:
+    // crossOff then takes bits pointing at byte origin of the bitmap (origin <= lo).
+    void positionAt(std::uint64_t lo, std::uint64_t origin = 0);
+    // Crosses off bytes [lo, hi) of bits, which must follow on from the previous call; positions
+    // are counted from the origin, and every byte below hi must lie within 2^32 of it.
     void crossOff(std::uint8_t* bits, std::uint32_t hi);
 
 private:
@@ -41,6 +44,8 @@ private:
 
 // Copies the pre-sieved pattern into bytes [lo, hi) of bits (hi - lo <= config::kL1Bytes).
 void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi);
+// The same for a buffer that starts at byte lo: out[0] receives byte lo.
+void presieveInto(std::uint8_t* out, std::uint64_t lo, std::uint64_t hi);
 
 // Bits for 7, 11, 13, 17 and 19 in byte 0, which the pattern crosses out as multiples of themselves.
 inline constexpr std::uint8_t kPresievedPrimeBits = 0x3E;

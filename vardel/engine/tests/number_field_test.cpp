@@ -23,6 +23,7 @@ TEST(NumberField, ReadsAsTheInputFieldDoes)
         {"4294967295", 4294967295u},
         {"4294967296", 4294967295u},
         {"99999999999", 4294967295u},
+        {"99999999999999999999999", 4294967295u}, // past 2^64 too
         {"000000000000000000000000000012", 12u},
         // Only the first 31 characters count.
         {"                              7x", 7u},
@@ -52,13 +53,18 @@ TEST(NumberField, CommandLineRefusesWhatTheFieldWouldCutOrSaturate)
     const struct {
         const char* text;
         Kind kind;
-        std::uint32_t value;
+        std::uint64_t value;
     } cases[] = {
         {" +007\t", Kind::Number, 7u},
         {"0", Kind::Number, 0u},
         {"4294967295", Kind::Number, 4294967295u},
+        {"4294967296", Kind::Number, 4294967296u}, // the field reads 4294967295
         {"00000000000000000000000000000000000641", Kind::Number, 641u},  // the field keeps 31 zeros
-        {"4294967296", Kind::TooLarge, 0u},
+        {"18446744073709551615", Kind::Number, 18446744073709551615u},
+        {"000018446744073709551615 ", Kind::Number, 18446744073709551615u},
+        {"18446744073709551616", Kind::TooLarge, 0u},
+        {"18446744073709551620", Kind::TooLarge, 0u},
+        {"99999999999999999999", Kind::TooLarge, 0u},
         {" +0099999999999999999999999999999999999 ", Kind::TooLarge, 0u},
         {"99999999999x", Kind::NotANumber, 0u},
         {"                              7x", Kind::NotANumber, 0u},  // the field reads 7

@@ -270,14 +270,14 @@ int listInterval(std::uint64_t start, std::uint64_t stop, bool namesStart, const
 int nthPrime(std::uint64_t k, unsigned threads)
 {
     if (k == 0)
-        return fail("nth counts from 1: the first prime, 2, is nth 1.", kFailed);
+        return fail(Messages::tr("nth counts from 1: the first prime, 2, is nth 1."), kFailed);
     if (k > vardel::kLargestNth)
-        return fail("nth answers up to " + std::to_string(vardel::kLargestNth) +
-                        ", whose prime 999999999989 is the last below 10^12.",
+        return fail(Messages::tr("nth answers up to %1, whose prime 999999999989 is the last below 10^12.")
+                        .arg(QString::number(vardel::kLargestNth)),
                     kFailed);
     const vardel::NthPrime found = vardel::nthPrime(k, {}, {threads, {}});
     if (found.status != vardel::IntervalStatus::Completed)
-        return fail("Not enough memory to find the prime.", kFailed);
+        return fail(Messages::tr("Not enough memory to find the prime."), kFailed);
     std::printf("%llu\n", static_cast<unsigned long long>(found.prime));
     return 0;
 }
@@ -401,7 +401,8 @@ int main(int argc, char** argv)
     const std::uint64_t start = namesStart ? numbers[0] : 0;
     const std::uint64_t stop = numbers.back();
     if (start > stop)
-        return fail("The start " + std::to_string(start) + " is above the stop " + std::to_string(stop) + ".", kFailed);
+        return fail(Messages::tr("The start %1 is above the stop %2.").arg(QString::number(start), QString::number(stop)),
+                    kFailed);
     const std::string target = parser.isSet(output) ? parser.value(output).toStdString() : kStandardStream;
     if (list && !namesStart && stop <= kLargestListed)
         return listBelow(static_cast<std::uint32_t>(stop), target, threadCount);

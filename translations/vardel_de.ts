@@ -12,35 +12,6 @@
         <translation>Bitte eine positive ganze Zahl eingeben.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is too large: the largest number is 4294967295.</source>
-        <translation>&quot;%1&quot; ist zu groß: die größte Zahl ist 4294967295.</translation>
-    </message>
-    <message>
-        <source>List, count and test prime numbers.
-
-  list N    the results file of every prime below N (standard output, or -o FILE)
-  count N   the number of primes below N
-  test X    TRUE when X is prime, otherwise its smallest divisor
-
-N and X are whole numbers from 2 to 4294967295; blanks around them, a leading + and leading
-zeros are allowed.
-
-Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was
-wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input.</source>
-        <translation>Primzahlen auflisten, zählen und prüfen.
-
-  list N    die Ergebnisdatei aller Primzahlen unter N (Standardausgabe oder -o DATEI)
-  count N   die Anzahl der Primzahlen unter N
-  test X    TRUE, wenn X prim ist, sonst sein kleinster Teiler
-
-N und X sind ganze Zahlen von 2 bis 4294967295; Leerzeichen darum, ein führendes + und führende
-Nullen sind erlaubt.
-
-Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl (eine ungültige Zahl, ein fehlgeschlagenes
-Schreiben), 2 die Befehlszeile war falsch. test --status folgt stattdessen dem Unix-Modell:
-0 prim, 1 zusammengesetzt, 2 ungültige Eingabe.</translation>
-    </message>
-    <message>
         <source>Write the results file of list to &lt;file&gt;; - is standard output.</source>
         <translation>Die Ergebnisdatei von list nach &lt;file&gt; schreiben; - ist die Standardausgabe.</translation>
     </message>
@@ -53,24 +24,8 @@ Schreiben), 2 die Befehlszeile war falsch. test --status folgt stattdessen dem U
         <translation>test: mit 0 für eine Primzahl, 1 für eine zusammengesetzte Zahl, 2 für ungültige Eingabe enden.</translation>
     </message>
     <message>
-        <source>list, count or test</source>
-        <translation>list, count oder test</translation>
-    </message>
-    <message>
-        <source>N or X</source>
-        <translation>N oder X</translation>
-    </message>
-    <message>
-        <source>Usage: vardel-cli [options] command number</source>
-        <translation>Aufruf: vardel-cli [Optionen] Befehl Zahl</translation>
-    </message>
-    <message>
         <source>a command is needed</source>
         <translation>ein Befehl fehlt</translation>
-    </message>
-    <message>
-        <source>the command must be list, count or test</source>
-        <translation>der Befehl muss list, count oder test sein</translation>
     </message>
     <message>
         <source>the command takes exactly one number</source>
@@ -91,6 +46,90 @@ Schreiben), 2 die Befehlszeile war falsch. test --status folgt stattdessen dem U
     <message>
         <source>Please input an integer &gt; 1</source>
         <translation>Bitte eine ganze Zahl &gt; 1 eingeben</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is too large: the largest number is %2.</source>
+        <translation>&quot;%1&quot; ist zu groß: die größte Zahl ist %2.</translation>
+    </message>
+    <message>
+        <source>List, count, test and factor numbers.
+
+  list [START] STOP  the results file of every prime p with START &lt;= p &lt; STOP (standard
+                     output, or -o FILE); without START, of every prime below STOP
+  count [START] STOP the number of those primes
+  test X             TRUE when X is prime, otherwise FALSE and its smallest prime divisor
+  factor X...        a line &quot;X: p q ...&quot; with the prime factors of each X, ascending,
+                     repeats included; the numbers of standard input when none are given
+  nth K              the K-th prime (nth 1 is 2), for K up to 37607912018, whose prime is
+                     the last below 10^12; within a second
+
+Every number is a whole number from 0 to 18446744073709551615 (STOP alone and X from 2);
+blanks around it, a leading + and leading zeros are allowed. START = STOP gives no primes.
+count and list sieve the interval on every thread: about 3 * 10^9 numbers a second per
+thread below 10^13, 10^9 near 10^18 and 0.7 * 10^9 near 2^64, where each run takes at
+least a second for the sieving primes; at most about 500 MB of memory. test and factor
+answer any 64-bit number within a millisecond. Ctrl+C ends any command at once.
+
+Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was
+wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input.
+factor answers every good number and exits with 1 when any was bad.</source>
+        <translation>Primzahlen auflisten, zählen, prüfen und Zahlen zerlegen.
+
+  list [START] STOP  die Ergebnisdatei jeder Primzahl p mit START &lt;= p &lt; STOP (Standard-
+                     ausgabe oder -o DATEI); ohne START jeder Primzahl unter STOP
+  count [START] STOP die Anzahl dieser Primzahlen
+  test X             TRUE, wenn X prim ist, sonst FALSE und sein kleinster Primteiler
+  factor X...        eine Zeile &quot;X: p q ...&quot; mit den Primfaktoren jedes X, aufsteigend,
+                     mit Wiederholungen; ohne Zahlen die der Standardeingabe
+  nth K              die K-te Primzahl (nth 1 ist 2), für K bis 37607912018, dessen Primzahl
+                     die letzte unter 10^12 ist; binnen einer Sekunde
+
+Jede Zahl ist eine ganze Zahl von 0 bis 18446744073709551615 (STOP allein und X ab 2);
+Leerzeichen darum, ein führendes + und führende Nullen sind erlaubt. START = STOP ergibt keine Primzahlen.
+count und list sieben das Intervall auf allen Threads: etwa 3 * 10^9 Zahlen je Sekunde und
+Thread unter 10^13, 10^9 bei 10^18 und 0,7 * 10^9 bei 2^64, wo jeder Lauf für die Siebprimzahlen
+mindestens eine Sekunde braucht; höchstens etwa 500 MB Speicher. test und factor
+beantworten jede 64-Bit-Zahl binnen einer Millisekunde. Strg+C beendet jeden Befehl sofort.
+
+Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl (eine falsche Zahl, ein fehlgeschlagenes Schreiben),
+2 die Befehlszeile war falsch. test --status folgt stattdessen dem Unix-Muster: 0 prim, 1 zusammengesetzt,
+2 falsche Eingabe. factor beantwortet jede gute Zahl und endet mit 1, wenn eine falsch war.</translation>
+    </message>
+    <message>
+        <source>list, count, test, factor or nth</source>
+        <translation>list, count, test, factor oder nth</translation>
+    </message>
+    <message>
+        <source>[START] STOP, X (factor: any number of X) or K</source>
+        <translation>[START] STOP, X (factor: beliebig viele X) oder K</translation>
+    </message>
+    <message>
+        <source>Usage: vardel-cli [options] command numbers</source>
+        <translation>Aufruf: vardel-cli [Optionen] Befehl Zahlen</translation>
+    </message>
+    <message>
+        <source>the command must be list, count, test, factor or nth</source>
+        <translation>der Befehl muss list, count, test, factor oder nth sein</translation>
+    </message>
+    <message>
+        <source>the command takes one number, or two</source>
+        <translation>der Befehl nimmt eine Zahl oder zwei</translation>
+    </message>
+    <message>
+        <source>nth counts from 1: the first prime, 2, is nth 1.</source>
+        <translation>nth zählt ab 1: die erste Primzahl, 2, ist nth 1.</translation>
+    </message>
+    <message>
+        <source>nth answers up to %1, whose prime 999999999989 is the last below 10^12.</source>
+        <translation>nth antwortet bis %1, dessen Primzahl 999999999989 die letzte unter 10^12 ist.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to find the prime.</source>
+        <translation>Nicht genug Speicher, um die Primzahl zu finden.</translation>
+    </message>
+    <message>
+        <source>The start %1 is above the stop %2.</source>
+        <translation>Der Anfang %1 liegt über dem Ende %2.</translation>
     </message>
 </context>
 <context>

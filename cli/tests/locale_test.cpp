@@ -61,8 +61,8 @@ TEST(CliLanguage, helpAndMessagesFollowTheLocale)
         {kVardelCli, {QStringLiteral("list"), QStringLiteral("x")},
          "vardel-cli: Bitte eine positive ganze Zahl eingeben.\n", "vardel-cli: Please enter a positive integer.\n"},
         {kVardelCli, {QStringLiteral("frobnicate"), QStringLiteral("7")},
-         "vardel-cli: der Befehl muss list, count oder test sein (siehe vardel-cli --help)\n",
-         "vardel-cli: the command must be list, count or test (see vardel-cli --help)\n"},
+         "vardel-cli: der Befehl muss list, count, test, factor oder nth sein (siehe vardel-cli --help)\n",
+         "vardel-cli: the command must be list, count, test, factor or nth (see vardel-cli --help)\n"},
         {kDiskoryCli, {QStringLiteral("convert")}, "diskory-cli: Keine Katalogdatei angegeben.\n",
          "diskory-cli: No catalogue file given.\n"},
         {kDiskoryCli, {QStringLiteral("convert"), QStringLiteral("/nonexistent/in.dkx"), QStringLiteral("--format"),
@@ -100,12 +100,12 @@ TEST(CliLanguage, helpAndMessagesFollowTheLocale)
     }
 
     const Outcome germanHelp = run(Locale::German, kVardelCli, {QStringLiteral("--help")});
-    EXPECT_TRUE(germanHelp.out.startsWith("Aufruf: vardel-cli [Optionen] Befehl Zahl\n"
-                                          "Primzahlen auflisten, zählen und prüfen.\n"))
+    EXPECT_TRUE(germanHelp.out.startsWith("Aufruf: vardel-cli [Optionen] Befehl Zahlen\n"
+                                          "Primzahlen auflisten, zählen, prüfen und Zahlen zerlegen.\n"))
         << germanHelp.out.toStdString();
     const Outcome englishHelp = run(Locale::C, kVardelCli, {QStringLiteral("--help")});
-    EXPECT_TRUE(englishHelp.out.startsWith("Usage: vardel-cli [options] command number\n"
-                                           "List, count and test prime numbers.\n"))
+    EXPECT_TRUE(englishHelp.out.startsWith("Usage: vardel-cli [options] command numbers\n"
+                                           "List, count, test and factor numbers.\n"))
         << englishHelp.out.toStdString();
     EXPECT_TRUE(run(Locale::German, kDiskoryCli, {QStringLiteral("scan"), QStringLiteral("--help")})
                     .out.contains("Der einzulesende Ordner."));

@@ -30,7 +30,7 @@ fail() {
 # complete LINE: the candidates for the end of the command line LINE, sorted, one a line. The line
 # is cut into words as bash cuts it ("--format=h" is "--format" "=" "h").
 complete() {
-    local line=$1 spec function word
+    local line=$1 registered function word
     local -a words
     read -r -a words <<< "$line"
     [[ $line == *' ' ]] && words+=('')
@@ -42,8 +42,8 @@ complete() {
         done
         COMP_WORDS+=("$word")
     done
-    spec=$(builtin complete -p "${COMP_WORDS[0]}" 2> /dev/null) || { echo "no completion for ${COMP_WORDS[0]}"; return; }
-    function=${spec#*-F }
+    registered=$(builtin complete -p "${COMP_WORDS[0]}" 2> /dev/null) || { echo "no completion for ${COMP_WORDS[0]}"; return; }
+    function=${registered#*-F }
     function=${function%% *}
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE=$line

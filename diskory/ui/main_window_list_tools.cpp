@@ -71,7 +71,8 @@ void TMainWindow::CompareWithClick()
     m_lastCompareName = choice->fileName;
 
     // The picked file is the old catalogue, the list the new one; the list itself stays as it is.
-    LoadResult result = LoadAll(choice->fileName);
+    // As Load, a pipe or a device is refused before it is read: it could block the window.
+    LoadResult result = LoadAll(choice->fileName, LoadSource::RegularFileOnly);
     if (!result) {
         showFileError(result.error);
         return;

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace diskory {
@@ -258,6 +260,14 @@ TEST(CompareWith, AFileThatDoesNotLoadIsNamedAndMarksNothing)
     w.compare();
     EXPECT_EQ(w.prompter->fileRequests.back().fileName, bad);
     EXPECT_TRUE(w.marks->isShown());
+
+    // A pipe is refused before it is read, as Load refuses it: reading it would block the window.
+    const QString pipe = w.folder.filePath(QStringLiteral("pipe.dkx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    w.compare(pipe);
+    ASSERT_EQ(w.prompter->errors.size(), 2u);
+    EXPECT_TRUE(w.prompter->errors[1].text.contains(QStringLiteral("Not a regular file")))
+        << w.prompter->errors[1].text.toStdString();
 }
 
 } // namespace

@@ -20,8 +20,8 @@ function(list_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-list_sources(diskory_sources diskory/*.cpp diskory/*.h cli/diskory_*.cpp cli/diskory_*.h)
-list_sources(vardel_sources vardel/*.cpp vardel/*.h cli/vardel_*.cpp cli/vardel_*.h)
+list_sources(diskory_sources diskory/*.cpp diskory/*.h cli/diskory_*.cpp cli/diskory_*.h common/file_dialog.*)
+list_sources(vardel_sources vardel/*.cpp vardel/*.h cli/vardel_*.cpp cli/vardel_*.h common/file_dialog.*)
 
 foreach(program diskory vardel)
   set(listing ${TS_DIR}/${program}_sources.lst)

@@ -1,11 +1,13 @@
-#include "diskory/print/file_dialog.h"
+#include "common/file_dialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
-namespace diskory {
+#include <utility>
+
+namespace common {
 
 namespace {
 
@@ -20,8 +22,8 @@ QString missingFolderText(const QString& fileName)
         return {};
     const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
     if (folder.exists())
-        return QCoreApplication::translate("diskory::FileDialog", "%1 is not a folder.").arg(name);
-    return QCoreApplication::translate("diskory::FileDialog", "The folder %1 does not exist.").arg(name);
+        return QCoreApplication::translate("common::FileDialog", "%1 is not a folder.").arg(name);
+    return QCoreApplication::translate("common::FileDialog", "The folder %1 does not exist.").arg(name);
 }
 
 } // namespace
@@ -42,7 +44,8 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const
     return mime.comment().isEmpty() ? mime.name() : mime.comment();
 }
 
-FileDialog::FileDialog(QWidget* parent, const QString& caption) : QFileDialog(parent, caption)
+FileDialog::FileDialog(QWidget* parent, const QString& caption, QString messageCaption)
+    : QFileDialog(parent, caption), m_messageCaption(std::move(messageCaption))
 {
     setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(&icons);
@@ -55,7 +58,8 @@ void FileDialog::accept()
         const QStringList files = selectedFiles();
         if (!files.isEmpty()) {
             if (const QString text = missingFolderText(files.constFirst()); !text.isEmpty()) {
-                QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+                QMessageBox box(QMessageBox::Warning, m_messageCaption.isEmpty() ? windowTitle() : m_messageCaption, text,
+                                QMessageBox::Ok, this);
                 box.setTextFormat(Qt::PlainText);
                 box.exec();
                 return;
@@ -65,4 +69,4 @@ void FileDialog::accept()
     QFileDialog::accept();
 }
 
-} // namespace diskory
+} // namespace common

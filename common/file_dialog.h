@@ -1,5 +1,6 @@
 #pragma once
-// The file dialog of every diskory window (load, save, the folder chooser, the PDF of the cover).
+// The file dialog of both programs' windows: diskory's load, save, folder chooser and cover PDF,
+// and vardel's Save As.
 //
 // Qt's own dialog, never the desktop's, with two differences:
 // - Its list learns a file's icon and type from the name alone. Qt's default asks the MIME
@@ -12,7 +13,7 @@
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 
-namespace diskory {
+namespace common {
 
 // Icons and type texts from a file's name and kind (folder, file); no file is ever opened.
 class NameOnlyIconProvider final : public QFileIconProvider {
@@ -35,10 +36,14 @@ struct IconProviderHolder {
 
 class FileDialog : private detail::IconProviderHolder, public QFileDialog {
 public:
-    explicit FileDialog(QWidget* parent, const QString& caption = QString());
+    // messageCaption titles the box that refuses a name; without one, the dialog's own title does.
+    explicit FileDialog(QWidget* parent, const QString& caption = QString(), QString messageCaption = QString());
 
 protected:
     void accept() override;
+
+private:
+    QString m_messageCaption;
 };
 
-} // namespace diskory
+} // namespace common

@@ -53,3 +53,13 @@ inline ProcessRun runProcess(const QString& program, const QStringList& argument
 {
     return runProcess(program, arguments, ProcessSetup{}, timeoutMs);
 }
+
+// A window program run with no display of any kind and no platform chosen: one that started its
+// window toolkit would fail here instead of answering.
+inline ProcessRun runWithoutDisplay(const QString& program, const QStringList& arguments)
+{
+    ProcessSetup setup;
+    setup.unsetVariables = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                            QStringLiteral("QT_QPA_PLATFORM")};
+    return runProcess(program, arguments, setup, 30000);
+}

@@ -430,6 +430,17 @@ falsche Befehlszeile).</translation>
     </message>
 </context>
 <context>
+    <name>common::FileDialog</name>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Der Ordner %1 existiert nicht.</translation>
+    </message>
+</context>
+<context>
     <name>diskory::CatalogueModel</name>
     <message>
         <source>Name</source>
@@ -491,17 +502,6 @@ oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das
     <message>
         <source>%1 added, %2 removed, %3 changed</source>
         <translation>%1 hinzugekommen, %2 entfernt, %3 geändert</translation>
-    </message>
-</context>
-<context>
-    <name>diskory::FileDialog</name>
-    <message>
-        <source>%1 is not a folder.</source>
-        <translation>%1 ist kein Ordner.</translation>
-    </message>
-    <message>
-        <source>The folder %1 does not exist.</source>
-        <translation>Der Ordner %1 existiert nicht.</translation>
     </message>
 </context>
 <context>

@@ -133,6 +133,17 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl (eine falsche Zahl, ein fehl
     </message>
 </context>
 <context>
+    <name>common::FileDialog</name>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Der Ordner %1 existiert nicht.</translation>
+    </message>
+</context>
+<context>
     <name>vardel::CAboutDlg</name>
     <message>
         <source>	Vardel
@@ -257,17 +268,6 @@ Teiler) und speichert die aufgelisteten Primzahlen in eine Textdatei. Für Stape
     <message>
         <source>Unexpected argument &apos;%1&apos;.</source>
         <translation>Unerwartetes Argument &quot;%1&quot;.</translation>
-    </message>
-</context>
-<context>
-    <name>vardel::FileDialog</name>
-    <message>
-        <source>%1 is not a folder.</source>
-        <translation>%1 ist kein Ordner.</translation>
-    </message>
-    <message>
-        <source>The folder %1 does not exist.</source>
-        <translation>Der Ordner %1 existiert nicht.</translation>
     </message>
 </context>
 <context>

@@ -179,19 +179,24 @@ LoadResult failure(const QString& fileName, const QString& reason, qsizetype lin
 
 } // namespace
 
+void writeCsvRow(LineWriter& out, const CatalogueEntry& row)
+{
+    out.number(static_cast<std::int64_t>(row.StateIndex));
+    out.raw(",");
+    out.csvField(row.Caption);
+    out.raw(",");
+    out.csvField(row.Size);
+    out.raw(",");
+    out.csvField(row.Path);
+}
+
 bool writeCsvFile(QIODevice& device, const Catalogue& catalogue)
 {
     LineWriter out(device);
     out.raw(kCsvHeader);
     out.endLine();
     for (const CatalogueEntry& row : catalogue) {
-        out.number(static_cast<std::int64_t>(row.StateIndex));
-        out.raw(",");
-        out.csvField(row.Caption);
-        out.raw(",");
-        out.csvField(row.Size);
-        out.raw(",");
-        out.csvField(row.Path);
+        writeCsvRow(out, row);
         out.endLine();
     }
     return out.finish();

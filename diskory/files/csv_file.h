@@ -16,6 +16,10 @@
 
 QT_BEGIN_NAMESPACE
 class QIODevice;
+
+namespace diskory {
+class LineWriter;
+}
 QT_END_NAMESPACE
 
 namespace diskory {
@@ -31,6 +35,9 @@ inline constexpr char kCsvHeader[] = "kind,caption,size,path";
 [[nodiscard]] bool writeCsvFile(QIODevice& device, const Catalogue& catalogue);
 
 // Whether bytes begin with the header line (after a UTF-8 byte order mark, if any).
+// One row's record, kind,caption,size,path, without its line end; the change report writes it too.
+void writeCsvRow(LineWriter& out, const CatalogueEntry& row);
+
 [[nodiscard]] bool startsWithCsvHeader(QByteArrayView bytes) noexcept;
 
 // Converts the bytes of a CSV file. The settings that come with it are those a CSV file does not

@@ -1,5 +1,7 @@
 #include "diskory/files/diff_report.h"
 
+#include "diskory/files/csv_file.h"
+#include "diskory/files/json_file.h"
 #include "diskory/files/line_writer.h"
 
 #include <QIODevice>
@@ -104,13 +106,7 @@ void csvRow(LineWriter& out, const CatalogueEntry* row)
         out.raw(",,,");
         return;
     }
-    out.number(static_cast<std::int64_t>(row->StateIndex));
-    out.raw(",");
-    out.csvField(row->Caption);
-    out.raw(",");
-    out.csvField(row->Size);
-    out.raw(",");
-    out.csvField(row->Path);
+    writeCsvRow(out, *row);
 }
 
 void writeCsv(LineWriter& out, const Report& report)
@@ -129,15 +125,7 @@ void writeCsv(LineWriter& out, const Report& report)
 void jsonRow(LineWriter& out, std::string_view name, const CatalogueEntry& row)
 {
     out.raw(name);
-    out.raw("{\"kind\":");
-    out.number(static_cast<std::int64_t>(row.StateIndex));
-    out.raw(",\"caption\":");
-    out.jsonString(row.Caption);
-    out.raw(",\"size\":");
-    out.jsonString(row.Size);
-    out.raw(",\"path\":");
-    out.jsonString(row.Path);
-    out.raw("}");
+    writeJsonRow(out, row);
 }
 
 void writeJson(LineWriter& out, const Report& report)

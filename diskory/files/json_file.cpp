@@ -116,6 +116,19 @@ LoadResult failure(const QString& fileName, const QString& reason)
 
 } // namespace
 
+void writeJsonRow(LineWriter& out, const CatalogueEntry& row)
+{
+    out.raw("{\"kind\":");
+    out.number(static_cast<std::int64_t>(row.StateIndex));
+    out.raw(",\"caption\":");
+    out.jsonString(row.Caption);
+    out.raw(",\"size\":");
+    out.jsonString(row.Size);
+    out.raw(",\"path\":");
+    out.jsonString(row.Path);
+    out.raw("}");
+}
+
 bool writeJsonFile(QIODevice& device, const Catalogue& catalogue, const CatalogueSettings& settings)
 {
     LineWriter out(device);
@@ -139,15 +152,9 @@ bool writeJsonFile(QIODevice& device, const Catalogue& catalogue, const Catalogu
     out.raw("},\"rows\":[");
     first = true;
     for (const CatalogueEntry& row : catalogue) {
-        out.raw(first ? "{\"kind\":" : ",{\"kind\":");
-        out.number(static_cast<std::int64_t>(row.StateIndex));
-        out.raw(",\"caption\":");
-        out.jsonString(row.Caption);
-        out.raw(",\"size\":");
-        out.jsonString(row.Size);
-        out.raw(",\"path\":");
-        out.jsonString(row.Path);
-        out.raw("}");
+        if (!first)
+            out.raw(",");
+        writeJsonRow(out, row);
         first = false;
     }
     out.raw("]}");

@@ -16,6 +16,10 @@
 
 QT_BEGIN_NAMESPACE
 class QIODevice;
+
+namespace diskory {
+class LineWriter;
+}
 QT_END_NAMESPACE
 
 namespace diskory {
@@ -29,6 +33,9 @@ namespace diskory {
 [[nodiscard]] bool writeJsonFile(QIODevice& device, const Catalogue& catalogue, const CatalogueSettings& settings);
 
 // Whether bytes begin with "{" (after a UTF-8 byte order mark, if any).
+// One row as {"kind":N,"caption":...,"size":...,"path":...}; the change report writes it too.
+void writeJsonRow(LineWriter& out, const CatalogueEntry& row);
+
 [[nodiscard]] bool startsAsJson(QByteArrayView bytes) noexcept;
 
 // Converts the bytes of a JSON file. On failure the error names fileName and, for bad JSON, the

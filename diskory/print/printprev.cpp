@@ -3,7 +3,7 @@
 #include "diskory/files/atomic_save.h"
 
 #include "diskory/cover/cover.h"
-#include "diskory/print/file_dialog.h"
+#include "common/file_dialog.h"
 #include "diskory/print/fonts.h"
 
 #include <QCoreApplication>
@@ -70,7 +70,7 @@ void DialogPrintPrompter::printerSetup(QWidget* parent, QPrinter& printer)
 
 std::optional<QString> DialogPrintPrompter::pdfFileName(QWidget* parent, const QString& suggested)
 {
-    FileDialog dialog(parent, QCoreApplication::translate("diskory::TFormPrintPrev", "Save Cover as PDF"));
+    common::FileDialog dialog(parent, QCoreApplication::translate("diskory::TFormPrintPrev", "Save Cover as PDF"));
     dialog.setNameFilter(QCoreApplication::translate("diskory::TFormPrintPrev", "PDF file (*.pdf)"));
     const QFileInfo offered(suggested);
     dialog.setDirectory(offered.absolutePath());

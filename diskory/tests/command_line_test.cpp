@@ -11,14 +11,9 @@ namespace {
 
 const QString kDiskory = QStringLiteral(DISKORY_PROGRAM);
 
-// No display of any kind and no platform chosen: a program that started its window toolkit would
-// fail here instead of answering.
 ProcessRun runWithoutDisplay(const QStringList& arguments)
 {
-    ProcessSetup setup;
-    setup.unsetVariables = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
-                            QStringLiteral("QT_QPA_PLATFORM")};
-    return runProcess(kDiskory, arguments, setup, 30000);
+    return ::runWithoutDisplay(kDiskory, arguments);
 }
 
 TEST(DiskoryCommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay)

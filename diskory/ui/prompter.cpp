@@ -1,6 +1,6 @@
 #include "diskory/ui/prompter.h"
 
-#include "diskory/print/file_dialog.h"
+#include "common/file_dialog.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -10,7 +10,7 @@ namespace diskory {
 std::optional<QString> DialogPrompter::chooseFolder(QWidget* parent, const QString& title,
                                                     const QString& startFolder)
 {
-    FileDialog dialog(parent, title);
+    common::FileDialog dialog(parent, title);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setDirectory(startFolder);
@@ -22,7 +22,7 @@ std::optional<QString> DialogPrompter::chooseFolder(QWidget* parent, const QStri
 std::optional<FileChoice> DialogPrompter::chooseFile(QWidget* parent, const FileRequest& request)
 {
     // Qt's own dialog: the per-type suffix and the overwrite question behave the same everywhere.
-    FileDialog dialog(parent, request.title);
+    common::FileDialog dialog(parent, request.title);
     const bool save = request.mode == FileRequest::Mode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

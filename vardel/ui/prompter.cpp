@@ -1,6 +1,6 @@
 #include "vardel/ui/prompter.h"
 
-#include "vardel/ui/file_dialog.h"
+#include "common/file_dialog.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -90,7 +90,8 @@ void DialogPrompter::about(QWidget* parent, const QString& text)
 
 std::optional<QString> DialogPrompter::saveFileName(QWidget* parent)
 {
-    FileDialog dialog(parent);
+    // A refused name is told as every message of the program: its name as caption.
+    common::FileDialog dialog(parent, QString(), programName());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QCoreApplication::translate("vardel::Prompter", "Text Files (*.txt)"));

@@ -26,6 +26,9 @@ struct IntervalOptions {
     unsigned threads = 0;
     // Share of the work done, from 0 to 1, called on the caller's thread at most every ~33 ms.
     std::function<void(double share)> progress;
+    // For tests: the least bytes of bitmap per thread that a count gives each thread a span of its
+    // own for (0: config::kMinSpanBytes).
+    std::uint64_t minSpanBytes = 0;
 };
 
 struct IntervalCount {

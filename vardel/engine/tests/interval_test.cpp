@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -174,6 +176,42 @@ TEST(Interval, TheCountAndTheRoundsAreTheSameForEveryThreadCountAndRoundLength)
                 EXPECT_EQ(bits, reference) << threads << " threads, rounds of " << roundBytes;
             }
         }
+    }
+}
+
+// A count in spans, one per thread, with bucket primes only, or with the primes above the buckets
+// scattered over rounds of each span, agrees with the shared rounds of the listing.
+TEST(Interval, SpansWithBucketsAndScatteredPrimesAgreeWithTheRounds)
+{
+    const struct {
+        std::uint64_t start;
+        std::uint64_t stop;
+        unsigned threads;
+        std::uint64_t minSpanBytes;
+        std::uint64_t count; // 0: as the rounds count
+    } cases[] = {
+        {1000000000000u, 1000010000000u, 1, 65536, 361726},             // buckets only
+        {1000000000000000000u, 1000000000010000000u, 1, 65536, 241295}, // most buckets' primes miss it
+        {1000000000000000000u, 1000000000010000000u, 6, 32768, 241295}, // buckets and scattered primes
+        {100000000000000u, 100000003000000u, 5, 8192, 0},               // spans of a few segments
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.stop));
+        std::uint64_t rounds = wheelPrimesIn(c.start, c.stop);
+        if (c.count == 0) {
+            EXPECT_EQ(forEachRound(c.start, c.stop, {}, {}, 0, [&](const SievedRound& round) {
+                          for (std::uint64_t i = 0; i < round.bytes; ++i)
+                              rounds += static_cast<std::uint64_t>(std::popcount(round.bits[i]));
+                          return true;
+                      }),
+                      IntervalStatus::Completed);
+        }
+        IntervalOptions options;
+        options.threads = c.threads;
+        options.minSpanBytes = c.minSpanBytes;
+        const IntervalCount spans = countPrimes(c.start, c.stop, {}, options);
+        EXPECT_EQ(spans.status, IntervalStatus::Completed);
+        EXPECT_EQ(spans.count, c.count != 0 ? c.count : rounds);
     }
 }
 

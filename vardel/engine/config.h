@@ -35,10 +35,10 @@ inline constexpr std::size_t kMaxIntervalChunkBytes = 64 * 1024 * 1024;
 // ("scattered"). The primes below it sieve segment by segment as above.
 inline constexpr std::uint64_t kScatterPrimeLimit = std::uint64_t{1} << 22;
 
-// Bytes of bitmap in one round of an interval with scattered primes (30 numbers per byte): every
-// round costs each thread one pass over the scattered primes (up to 203 million below 2^32), so rounds
-// are long; the threads share the one bitmap, which bounds the memory of a count: 384 MiB covers
-// 1.2 * 10^10 numbers.
+// Bytes of bitmap in one shared round of an interval with scattered primes (30 numbers per byte), for
+// a listing or a short count: every round costs a pass over the scattered primes (up to 203 million
+// below 2^32), so rounds are long; the threads share the one bitmap: 384 MiB covers 1.2 * 10^10
+// numbers.
 inline constexpr std::size_t kRoundBytes = 384 * 1024 * 1024;
 // A count of a long interval whose root passes kBucketPrimeFrom gives each thread one span of
 // the interval; there, only the primes up to kBucketPrimeFrom sieve segment by segment (each costs

@@ -5,9 +5,9 @@
 //
 // The interval is sieved in segments with the primes up to the square root of stop - 1 (at most
 // 2^32), in time proportional to stop - start plus the number of those primes, and in bounded memory:
-// a few megabytes per thread, plus one round of bitmap (at most config::kRoundBytes, shared by the
-// threads) once the root passes config::kScatterPrimeLimit. How it works is told in README.md
-// beside this file.
+// a few megabytes per thread, plus for long counts buckets and rounds within config::kOneThreadBytes
+// (one thread) or config::kThreadsBytes (more), and for the other runs one round of bitmap of at most
+// config::kRoundBytes shared by the threads. How it works is told in README.md beside this file.
 
 #include <cstdint>
 #include <functional>

@@ -145,14 +145,15 @@ TEST(Interval, TheCountAndTheRoundsAreTheSameForEveryThreadCountAndRoundLength)
         std::uint64_t stop;
         std::vector<unsigned> threads;
         bool shortRounds;
+        std::uint64_t count; // 0: as counted on one thread
     } cases[] = {
-        {1000000007u, 1061000000u, {1, 2, 3, 8}, true},               // segment primes only, many chunks
-        {100000000000000000u, 100000000002000000u, {1, 3, 8}, true}, // scattered primes
-        {kLast - 3000000, kLast, {8}, false},
+        {1000000007u, 1061000000u, {2, 3, 8}, true, 0},               // segment primes only, many chunks
+        {100000000000000000u, 100000000002000000u, {3, 8}, true, 0}, // scattered primes
+        {kLast - 3000000, kLast, {8}, false, 67442},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
-        const std::uint64_t expected = counted(c.start, c.stop);
+        const std::uint64_t expected = c.count != 0 ? c.count : counted(c.start, c.stop, 1);
         std::string reference;
         for (const unsigned threads : c.threads) {
             EXPECT_EQ(counted(c.start, c.stop, threads), expected) << threads;

@@ -189,24 +189,6 @@ const std::array<PairPattern, kPairCount>& pairPatterns()
     return patterns;
 }
 
-void andPairPatterns(std::uint8_t* out, std::uint64_t lo, std::size_t size)
-{
-    for (const PairPattern& pattern : pairPatterns()) {
-        const std::uint8_t* in = pattern.bytes.get() + lo % pattern.period;
-        std::size_t i = 0;
-        for (; i + 8 <= size; i += 8) {
-            std::uint64_t a;
-            std::uint64_t b;
-            std::memcpy(&a, out + i, 8);
-            std::memcpy(&b, in + i, 8);
-            a &= b;
-            std::memcpy(out + i, &a, 8);
-        }
-        for (; i < size; ++i)
-            out[i] &= in[i];
-    }
-}
-
 } // namespace
 
 void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi)
@@ -216,8 +198,30 @@ void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi)
 
 void presieveInto(std::uint8_t* out, std::uint64_t lo, std::uint64_t hi)
 {
-    std::memcpy(out, pattern() + lo % kPatternPeriod, hi - lo);
-    andPairPatterns(out, lo, hi - lo);
+    // One pass over the piece: the ten patterns ANDed 16 bytes at a time, each byte written once.
+    using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+    const std::size_t size = hi - lo;
+    std::array<const std::uint8_t*, kPairCount + 1> in{};
+    in[0] = pattern() + lo % kPatternPeriod;
+    for (std::size_t k = 0; k < kPairCount; ++k)
+        in[k + 1] = pairPatterns()[k].bytes.get() + lo % pairPatterns()[k].period;
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        Bytes16 v;
+        std::memcpy(&v, in[0] + i, 16);
+        for (std::size_t k = 1; k < in.size(); ++k) {
+            Bytes16 w;
+            std::memcpy(&w, in[k] + i, 16);
+            v &= w;
+        }
+        std::memcpy(out + i, &v, 16);
+    }
+    for (; i < size; ++i) {
+        std::uint8_t v = in[0][i];
+        for (std::size_t k = 1; k < in.size(); ++k)
+            v &= in[k][i];
+        out[i] = v;
+    }
 }
 
 void markPresievedPrimes(std::uint8_t* bits, std::uint64_t origin, std::uint64_t lo, std::uint64_t hi)

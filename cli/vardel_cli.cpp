@@ -1,4 +1,4 @@
-// vardel-cli: list, count and test primes in batch, with the engine the dialog uses.
+// vardel-cli: list, count, test and factor numbers in batch, with the engine the dialog uses.
 
 #include "vardel/engine/factor.h"
 #include "vardel/engine/interval.h"
@@ -42,28 +42,24 @@ int usage(const QString& problem)
     return fail(problem.toStdString() + " (see vardel-cli --help)", kBadUsage);
 }
 
+// The largest bound of the dialog's own listing run; list STOP above it sieves an interval.
 constexpr std::uint64_t kLargestListed = 4294967295u;
 
-std::string tooLarge(const std::string& text, std::uint64_t largest)
+std::string tooLarge(const std::string& text)
 {
-    return "\"" + text + "\" is too large: the largest number is " + std::to_string(largest) + ".";
+    return "\"" + text + "\" is too large: the largest number is 18446744073709551615.";
 }
 
-// A number argument read by the dialog's rule, the whole text counting, up to largest; the message
-// when it is refused.
-std::optional<std::uint64_t> readNumber(const QString& text, std::string& refusal,
-                                        std::uint64_t largest = UINT64_MAX)
+// A number argument read by the dialog's rule, the whole text counting; the message when it is
+// refused.
+std::optional<std::uint64_t> readNumber(const QString& text, std::string& refusal)
 {
     const std::string bytes = text.toStdString();
     const vardel::NumberArgument number = vardel::readNumberArgument(bytes);
     switch (number.kind) {
-    case vardel::NumberArgument::Kind::Number:
-        if (number.value <= largest)
-            return number.value;
-        refusal = tooLarge(bytes, largest);
-        break;
+    case vardel::NumberArgument::Kind::Number: return number.value;
     case vardel::NumberArgument::Kind::NotANumber: refusal = "Please enter a positive integer."; break;
-    case vardel::NumberArgument::Kind::TooLarge: refusal = tooLarge(bytes, UINT64_MAX); break;
+    case vardel::NumberArgument::Kind::TooLarge: refusal = tooLarge(bytes); break;
     }
     return std::nullopt;
 }
@@ -76,7 +72,7 @@ bool factorOne(const std::string& text)
     if (number.kind != vardel::NumberArgument::Kind::Number) {
         std::fflush(stdout); // the lines before it come first on a shared terminal
         if (number.kind == vardel::NumberArgument::Kind::TooLarge)
-            std::fprintf(stderr, "vardel-cli: %s\n", tooLarge(text, UINT64_MAX).c_str());
+            std::fprintf(stderr, "vardel-cli: %s\n", tooLarge(text).c_str());
         else
             std::fprintf(stderr, "vardel-cli: \"%s\" is not a whole number from 0 to 18446744073709551615.\n",
                          text.c_str());

@@ -293,8 +293,10 @@ std::uint8_t* shifted(std::uint8_t* buffer, std::uint64_t lo, std::uint64_t orig
 // sieved a segment at a time as they are asked for.
 class BasePrimes {
 public:
-    BasePrimes(const Plan& plan, std::uint64_t above, std::uint64_t upTo)
-        : m_above(above), m_upTo(upTo), m_l1(plan.baseL1Primes), m_large(plan.baseLargePrimes),
+    // A stop requested through cancel ends the primes at the next segment.
+    BasePrimes(const Plan& plan, std::uint64_t above, std::uint64_t upTo, std::stop_token cancel)
+        : m_above(above), m_upTo(upTo), m_cancel(std::move(cancel)), m_l1(plan.baseL1Primes),
+          m_large(plan.baseLargePrimes),
           m_buffer(allocateBytes(config::kSegmentBytes)), m_from((above + 1) / 30), m_end(endByte(upTo + 1)),
           m_lo(m_from), m_hi(m_from), m_i(m_from)
     {
@@ -325,7 +327,7 @@ public:
 private:
     bool fill()
     {
-        if (m_hi >= m_end)
+        if (m_hi >= m_end || m_cancel.stop_requested())
             return false;
         m_lo = m_hi;
         m_hi = std::min<std::uint64_t>(m_lo + config::kSegmentBytes, m_end);
@@ -336,6 +338,7 @@ private:
 
     std::uint64_t m_above;
     std::uint64_t m_upTo;
+    std::stop_token m_cancel;
     SievingPrimes m_l1;
     SievingPrimes m_large;
     Bytes m_buffer;
@@ -412,8 +415,8 @@ constexpr auto kCarryStep = [] {
 // chains of blocks in a ring of one per segment ahead that a prime can reach.
 class BucketSieve {
 public:
-    BucketSieve(const Plan& plan, std::uint64_t above, std::uint64_t upTo)
-        : m_primes(plan, above, upTo)
+    BucketSieve(const Plan& plan, std::uint64_t above, std::uint64_t upTo, std::stop_token cancel)
+        : m_primes(plan, above, upTo, std::move(cancel))
     {
         std::uint64_t ahead = 2 + upTo / 5 / config::kSegmentBytes; // the longest step, in segments
         m_ring = std::bit_ceil(ahead + 1);
@@ -637,7 +640,7 @@ std::uint64_t IntervalRun::countSpan(std::uint64_t lo, std::uint64_t hi)
         std::upper_bound(m_plan.largePrimes.begin(), m_plan.largePrimes.end(), config::kBucketPrimeFrom) -
         m_plan.largePrimes.begin());
     SievingPrimes large(std::span(m_plan.largePrimes).first(segmentPrimes));
-    BucketSieve buckets(m_plan, config::kBucketPrimeFrom, m_plan.bucketLimit);
+    BucketSieve buckets(m_plan, config::kBucketPrimeFrom, m_plan.bucketLimit, m_cancel);
     const std::uint64_t segments = (hi - lo + config::kSegmentBytes - 1) / config::kSegmentBytes;
     buckets.positionAt(lo, segments);
     const std::uint64_t roundBytes = m_plan.spanRoundBytes != 0 ? m_plan.spanRoundBytes : config::kMaxIntervalChunkBytes;

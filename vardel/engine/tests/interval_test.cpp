@@ -13,6 +13,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vardel {
@@ -213,6 +214,38 @@ TEST(Interval, SpansWithBucketsAndScatteredPrimesAgreeWithTheRounds)
         const IntervalCount spans = countPrimes(c.start, c.stop, {}, options);
         EXPECT_EQ(spans.status, IntervalStatus::Completed);
         EXPECT_EQ(spans.count, c.count != 0 ? c.count : rounds);
+    }
+}
+
+// Progress comes on the caller's thread, from 0 to at most 1, never going back, for each way of
+// counting: chunks, spans with buckets, shared rounds.
+TEST(Interval, ProgressGrowsFromZeroToAtMostOneOnTheCallersThread)
+{
+    const struct {
+        std::uint64_t start;
+        std::uint64_t stop;
+        unsigned threads;
+    } cases[] = {
+        {0, 3000000000u, 2},
+        {1000000000000u, 1003000000000u, 2},
+        {1000000000000000u, 1000000050000000u, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::vector<double> shares;
+        const std::thread::id caller = std::this_thread::get_id();
+        IntervalOptions options;
+        options.threads = c.threads;
+        options.progress = [&](double share) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            shares.push_back(share);
+        };
+        EXPECT_EQ(countPrimes(c.start, c.stop, {}, options).status, IntervalStatus::Completed);
+        ASSERT_FALSE(shares.empty());
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            EXPECT_GE(shares[i], i == 0 ? 0.0 : shares[i - 1]);
+            EXPECT_LE(shares[i], 1.0);
+        }
     }
 }
 

@@ -13,7 +13,8 @@ WERROR     ?= OFF
 # Everything the build, the tests, the benchmarks, the fuzzers and the screenshots need; the last two
 # lines are for the tests of the completions, the manual pages and the installed tree.
 PACKAGES := cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libicu-dev libsqlite3-dev \
+            qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libicu-dev libsqlite3-dev libpq-dev postgresql \
+            qt6-l10n-tools qt6-tools-dev qt6-translations-l10n \
             fonts-liberation2 fonts-dejavu-core \
             clang libclang-rt-14-dev \
             xvfb xauth imagemagick xdotool poppler-utils xdg-utils \

@@ -1,7 +1,9 @@
 // A million-row catalogue: sorting it by each order, loading it, writing each format, and
-// diskory-cli convert of it to each format (load included), as a user would run it.
+// diskory-cli convert of it to each format (load included), as a user would run it; comparing it
+// with one that differs in 1% of its rows, in-process and with diskory-cli diff (loads included).
 
 #include "diskory/core/catalogue.h"
+#include "diskory/core/compare.h"
 #include "diskory/core/order.h"
 #include "diskory/core/size_text.h"
 #include "diskory/files/catalogue_file.h"
@@ -61,6 +63,41 @@ const QString& bigFile()
     return fileName;
 }
 
+// The big catalogue with 1% of its rows changed: every 300th row removed, every 300th (from the
+// 100th) grown, and a new row after every 300th (from the 200th).
+const Catalogue& changedCatalogue()
+{
+    static const Catalogue catalogue = [] {
+        Catalogue c;
+        c.rows().reserve(kRows + kRows / 300);
+        const Catalogue& big = bigCatalogue();
+        for (std::size_t i = 0; i < big.count(); ++i) {
+            if (i % 300 == 0)
+                continue;
+            CatalogueEntry row = big[i];
+            if (i % 300 == 100)
+                row.Size = QStringLiteral("1Byte");
+            const bool insertAfter = i % 300 == 200;
+            c.append(std::move(row));
+            if (insertAfter)
+                c.append({QStringLiteral("new"), kPlainEntry, QStringLiteral("7KB"), QStringLiteral("/new/%1").arg(i)});
+        }
+        return c;
+    }();
+    return catalogue;
+}
+
+const QString& changedFile()
+{
+    static const QString fileName = [] {
+        const QString name = folder().filePath(QStringLiteral("changed.dkx"));
+        if (SaveAll(name, changedCatalogue(), CatalogueSettings{}))
+            std::abort();
+        return name;
+    }();
+    return fileName;
+}
+
 void BM_Sort(benchmark::State& state)
 {
     const auto column = static_cast<SortColumn>(state.range(0));
@@ -97,7 +134,9 @@ BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const char* formatName(int format)
 {
-    return format == 0 ? "html" : format == 1 ? "txt" : "dkx";
+    // The --format names of the FileFormat values in order.
+    constexpr const char* kNames[] = {"html", "txt", "dkx", "csv", "json"};
+    return kNames[format];
 }
 
 void BM_Save(benchmark::State& state)
@@ -110,7 +149,7 @@ void BM_Save(benchmark::State& state)
     }
     state.SetLabel(formatName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_Save)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Save)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ConvertCli(benchmark::State& state)
 {
@@ -126,6 +165,33 @@ void BM_ConvertCli(benchmark::State& state)
     }
     state.SetLabel(qPrintable(format));
 }
-BENCHMARK(BM_ConvertCli)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ConvertCli)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_Compare(benchmark::State& state)
+{
+    const Catalogue& before = bigCatalogue();
+    const Catalogue& after = changedCatalogue();
+    std::size_t changes = 0;
+    for (auto _ : state) {
+        const CatalogueChanges found = compareCatalogues(before, after);
+        changes = found.added.size() + found.removed.size() + found.changed.size();
+    }
+    state.SetLabel(std::to_string(changes) + " changes");
+}
+BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DiffCli(benchmark::State& state)
+{
+    const QString& before = bigFile();
+    const QString& after = changedFile();
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QStringLiteral(DISKORY_CLI),
+                  {QStringLiteral("diff"), before, after, QStringLiteral("-o"), QStringLiteral("/dev/null")});
+        if (!cli.waitForFinished(120000) || cli.exitCode() != 1)
+            state.SkipWithError("diskory-cli diff did not find the changes");
+    }
+}
+BENCHMARK(BM_DiffCli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

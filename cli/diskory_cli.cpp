@@ -1,8 +1,10 @@
-// diskory-cli: scan, convert, cover, the library and find in batch, with the very functions the
-// window calls.
+// diskory-cli: scan, convert, cover, diff, the library and find in batch, with the very functions
+// the window calls.
 
 #include "diskory_commands.h"
 #include "diskory_library.h"
+
+#include "common/translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,9 +33,11 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"scan", diskory::cli::runScan, false,
      "scan DIR [--depth N] [--files] [--cd-name TEXT] [--headline TEXT]\n"
-     "                        [--format dkx|html|txt] [--threads K] [-o FILE]"},
-    {"convert", diskory::cli::runConvert, false, "convert FILE.dkx --format dkx|html|txt [-o FILE]"},
+     "                        [--format dkx|html|txt|csv|json] [--threads K] [-o FILE]"},
+    {"convert", diskory::cli::runConvert, false, "convert FILE --format dkx|html|txt|csv|json [-o FILE]"},
     {"cover", diskory::cli::runCover, true, "cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf"},
+    {"diff", diskory::cli::runDiff, false,
+     "diff OLD NEW [--depth N] [--files] [--format txt|csv|json] [-o FILE]"},
     {"library", diskory::cli::runLibrary, false, "library add FILE.dkx... | list | remove ID..."},
     {"find", diskory::cli::runFind, false,
      "find TEXT... [--in CDNAME]... [--headlines | --entries] [--limit N]\n"
@@ -55,17 +59,19 @@ void printUsage()
         std::printf("%-7sdiskory-cli %s\n", lead, subcommand.usage);
         lead = "";
     }
-    std::fputs("Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
-               "a file named \"-\" is given as \"./-\".\n"
-               "Every subcommand takes --library PATH, before or after its name.\n"
-               "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n"
-               "find follows the Unix model instead: 0 found, 1 none found, 2 trouble.\n",
+    std::fputs(qUtf8Printable(diskory::cli::Messages::tr(
+                   "Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
+                   "a file named \"-\" is given as \"./-\".\n"
+                   "Every subcommand takes --library PATH, before or after its name.\n"
+                   "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n"
+                   "find and diff follow the Unix model instead: find 0 found, 1 none found, 2 trouble;\n"
+                   "diff 0 the same, 1 different, 2 trouble.\n")),
                stdout);
 }
 
 int usageError(const QString& problem)
 {
-    return diskory::cli::fail(problem + QStringLiteral(" (see diskory-cli --help)"), diskory::cli::kBadUsage);
+    return diskory::cli::fail(problem + diskory::cli::Messages::tr(" (see diskory-cli --help)"), diskory::cli::kBadUsage);
 }
 
 } // namespace
@@ -89,6 +95,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app = needsGui ? std::make_unique<QGuiApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diskory-cli"));
+    common::installTranslations(QStringLiteral("diskory"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(diskory::cli::kVersionLine).section(u' ', 1));
 
     if (subcommand != nullptr)
@@ -102,10 +109,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc < 2)
-        return usageError(QStringLiteral("a command is needed"));
+        return usageError(diskory::cli::Messages::tr("a command is needed"));
     const QString given = QString::fromLocal8Bit(command);
     if (given.startsWith(u'-'))
         return usageError(
-            QStringLiteral("Unknown option '%1'.").arg(given.mid(given.startsWith(QLatin1String("--")) ? 2 : 1)));
-    return usageError(QStringLiteral("Unknown command '%1'.").arg(given));
+            diskory::cli::Messages::tr("Unknown option '%1'.").arg(given.mid(given.startsWith(QLatin1String("--")) ? 2 : 1)));
+    return usageError(diskory::cli::Messages::tr("Unknown command '%1'.").arg(given));
 }

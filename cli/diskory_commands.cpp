@@ -1,10 +1,15 @@
 #include "diskory_commands.h"
 
 #include "diskory/files/atomic_save.h"
+#include "diskory/files/formats.h"
 
 #include <QFile>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace diskory::cli {
 
@@ -30,12 +35,12 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
     if (own.size() > 1)
         own.removeAt(1);
     if (!parser.parse(own))
-        return fail(QStringLiteral("%1 (see diskory-cli %2 --help)")
+        return fail(Messages::tr("%1 (see diskory-cli %2 --help)")
                         .arg(parser.errorText(), arguments.value(1)),
                     kBadUsage);
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         QString help = parser.helpText();
-        help.replace(0, help.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: diskory-cli ") + usage);
+        help.replace(0, help.indexOf(QLatin1Char('\n')), Messages::tr("Usage: diskory-cli ") + usage);
         std::fputs(qUtf8Printable(help), stdout);
         return 0;
     }
@@ -49,18 +54,38 @@ std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList
 LoadResult loadInput(const QString& fileName)
 {
     if (fileName != kStandardStream)
-        return LoadAll(fileName);
-    const QString name = QStringLiteral("standard input");
+        return loadAnyCatalogue(fileName);
+    const QString name = Messages::tr("standard input");
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return {std::nullopt, loadError(name, in.errorString())};
-    return loadCatalogueFrom(in, name);
+    return loadAnyCatalogueFrom(in, name);
+}
+
+std::optional<int> numberIn(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> unscannableFolder(const QString& folder)
+{
+    struct stat st;
+    const int error = ::stat(QFile::encodeName(folder).constData(), &st) != 0 ? errno
+                      : !S_ISDIR(st.st_mode)                                 ? ENOTDIR
+                                                                             : 0;
+    if (error == 0)
+        return std::nullopt;
+    return Messages::tr("Cannot scan %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString outputError(const QString& fileName, const QString& reason)
 {
     if (fileName == kStandardStream)
-        return QStringLiteral("Cannot write to standard output: %1").arg(reason);
+        return Messages::tr("Cannot write to standard output: %1").arg(reason);
     return saveError(fileName, reason);
 }
 

@@ -3,7 +3,8 @@
 // list (program name first, then the subcommand's name and its own arguments), writes errors to
 // stderr and returns the exit status: 0 done, 1 the work failed (a file that does not load, a
 // value that is not accepted, a failed write), 2 the command line was wrong (an unknown option, a
-// missing or extra argument).
+// missing or extra argument). diff follows the Unix model instead: 0 the same, 1 different, 2
+// trouble of any kind.
 //
 // "-" is standard input as an input file and standard output after -o; a file really named "-"
 // is given as "./-".
@@ -12,6 +13,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -26,8 +28,14 @@ namespace diskory::cli {
 int runScan(const QStringList& arguments);
 int runConvert(const QStringList& arguments);
 int runCover(const QStringList& arguments);
+int runDiff(const QStringList& arguments);
 int runLibrary(const QStringList& arguments);
 int runFind(const QStringList& arguments);
+
+// The context of diskory-cli's texts in the translations.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(DiskoryCli)
+};
 
 inline constexpr int kFailed = 1;
 inline constexpr int kBadUsage = 2;
@@ -54,8 +62,16 @@ int fail(const QString& message, int status = kFailed);
 [[nodiscard]] std::optional<int> parseSubcommand(QCommandLineParser& parser, const QStringList& arguments,
                                                  const QString& usage);
 
-// Loads a catalogue file with LoadAll, or from standard input when fileName is "-".
+// Loads a catalogue file, a CSV file or a JSON file, told apart by their content
+// (loadAnyCatalogue), from standard input when fileName is "-".
 [[nodiscard]] LoadResult loadInput(const QString& fileName);
+
+// A whole number in [low, high] or nothing; "-5" and "2x" are bad numbers, not options.
+[[nodiscard]] std::optional<int> numberIn(const QString& text, int low, int high);
+
+// Why folder cannot be scanned ("Cannot scan DIR: REASON": it does not exist, is not a folder),
+// or nothing when it can.
+[[nodiscard]] std::optional<QString> unscannableFolder(const QString& folder);
 
 // Writes through write to standard output when fileName is "-", else atomically to fileName
 // (saveAtomically). Returns the error text, naming the file and the reason, or nothing.

@@ -29,38 +29,38 @@ int runCover(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes the CD cover of a catalogue file as a PDF page: A4 landscape, the cover at "
+        Messages::tr("Writes the CD cover of a catalogue file as a PDF page: A4 landscape, the cover at "
                        "true size, the rows in the default print fonts."));
     const QCommandLineOption columnsOption(QStringLiteral("columns"),
-                                           QStringLiteral("Number of row columns, 1 to 8 (default 3)."),
+                                           Messages::tr("Number of row columns, 1 to 8 (default 3)."),
                                            QStringLiteral("N"), QString::number(kDefaultColumnCount));
     const QCommandLineOption cdNameOption(QStringLiteral("cd-name"),
-                                          QStringLiteral("CD name for the spines and the title, in place "
+                                          Messages::tr("CD name for the spines and the title, in place "
                                                          "of the one stored in the file."),
                                           QStringLiteral("TEXT"));
     const QCommandLineOption pdfOption =
-        outputOption(QStringLiteral("The PDF file to write; \"-\" writes standard output."), QStringLiteral("FILE.pdf"));
+        outputOption(Messages::tr("The PDF file to write; \"-\" writes standard output."), QStringLiteral("FILE.pdf"));
     parser.addOption(columnsOption);
     parser.addOption(cdNameOption);
     parser.addOption(pdfOption);
     parser.addPositionalArgument(QStringLiteral("FILE.dkx"),
-                                 QStringLiteral("The catalogue file; \"-\" reads standard input."));
+                                 Messages::tr("The catalogue file; \"-\" reads standard input."));
 
     if (const std::optional<int> status =
             parseSubcommand(parser, arguments, QStringLiteral("cover [options] FILE.dkx")))
         return *status;
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
-        return fail(files.isEmpty() ? QStringLiteral("no catalogue file given")
-                                    : QStringLiteral("one catalogue file only, not %1").arg(files.size()),
+        return fail(files.isEmpty() ? Messages::tr("no catalogue file given")
+                                    : Messages::tr("one catalogue file only, not %1").arg(files.size()),
                     kBadUsage);
     int columns = kDefaultColumnCount;
     if (!parseColumns(parser.value(columnsOption), columns))
-        return fail(QStringLiteral("--columns must be a whole number from 1 to 8, not \"%1\"")
+        return fail(Messages::tr("--columns must be a whole number from 1 to 8, not \"%1\"")
                         .arg(parser.value(columnsOption)));
     const QString output = parser.value(pdfOption);
     if (output.isEmpty())
-        return fail(QStringLiteral("no output file given (-o FILE.pdf)"), kBadUsage);
+        return fail(Messages::tr("no output file given (-o FILE.pdf)"), kBadUsage);
 
     LoadResult result = loadInput(files.front());
     if (!result)
@@ -75,7 +75,7 @@ int runCover(const QStringList& arguments)
         return pageStarted;
     });
     if (error)
-        return fail(pageStarted ? *error : outputError(output, QStringLiteral("The PDF page could not be started")));
+        return fail(pageStarted ? *error : outputError(output, Messages::tr("The PDF page could not be started")));
     return 0;
 }
 

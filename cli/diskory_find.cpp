@@ -158,18 +158,18 @@ int runFind(const QStringList& arguments)
         "Output: txt (CDNAME, KIND, SIZE, PATH, CAPTION separated by tabs), csv or json (with the catalogue's id "
         "and the row's position, from 0).\n"
         "Exit status: 0 something was found, 1 nothing was found, 2 trouble."));
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The words to find."), QStringLiteral("TEXT..."));
+    parser.addPositionalArgument(QStringLiteral("TEXT"), Messages::tr("The words to find."), QStringLiteral("TEXT..."));
     const QCommandLineOption inOption(QStringLiteral("in"),
-                                      QStringLiteral("Search only the catalogues of this CD name (case folded); "
+                                      Messages::tr("Search only the catalogues of this CD name (case folded); "
                                                      "may be given more than once."),
                                       QStringLiteral("CDNAME"));
-    const QCommandLineOption headlinesOption(QStringLiteral("headlines"), QStringLiteral("Find only headline rows."));
+    const QCommandLineOption headlinesOption(QStringLiteral("headlines"), Messages::tr("Find only headline rows."));
     const QCommandLineOption entriesOption(QStringLiteral("entries"),
-                                           QStringLiteral("Find only plain entries (files and folders)."));
-    const QCommandLineOption limitOption(QStringLiteral("limit"), QStringLiteral("Show at most the first N matches."),
+                                           Messages::tr("Find only plain entries (files and folders)."));
+    const QCommandLineOption limitOption(QStringLiteral("limit"), Messages::tr("Show at most the first N matches."),
                                          QStringLiteral("N"));
     const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          QStringLiteral("The form to write: txt, csv or json (default txt)."),
+                                          Messages::tr("The form to write: txt, csv or json (default txt)."),
                                           QStringLiteral("txt|csv|json"), QStringLiteral("txt"));
     for (const QCommandLineOption* option : {&inOption, &headlinesOption, &entriesOption, &limitOption, &formatOption})
         parser.addOption(*option);
@@ -179,10 +179,10 @@ int runFind(const QStringList& arguments)
     library::FindQuery query;
     query.words = parser.positionalArguments();
     if (library::FindRules(query.words).empty())
-        return fail(QStringLiteral("No search text given."), kTrouble);
+        return fail(Messages::tr("No search text given."), kTrouble);
     query.cdNames = parser.values(inOption);
     if (parser.isSet(headlinesOption) && parser.isSet(entriesOption))
-        return fail(QStringLiteral("--headlines and --entries exclude each other."), kTrouble);
+        return fail(Messages::tr("--headlines and --entries exclude each other."), kTrouble);
     if (parser.isSet(headlinesOption))
         query.kinds = library::KindFilter::Headlines;
     else if (parser.isSet(entriesOption))
@@ -191,7 +191,7 @@ int runFind(const QStringList& arguments)
         bool ok = false;
         const qint64 limit = parser.value(limitOption).toLongLong(&ok);
         if (!ok || limit < 1)
-            return fail(QStringLiteral("Bad limit \"%1\": give a whole number of at least 1.").arg(parser.value(limitOption)),
+            return fail(Messages::tr("Bad limit \"%1\": give a whole number of at least 1.").arg(parser.value(limitOption)),
                         kTrouble);
         query.limit = limit;
     }
@@ -201,7 +201,7 @@ int runFind(const QStringList& arguments)
     else if (name == QStringLiteral("json"))
         format = Format::Json;
     else if (name != QStringLiteral("txt"))
-        return fail(QStringLiteral("Unknown format \"%1\": use txt, csv or json.").arg(name), kTrouble);
+        return fail(Messages::tr("Unknown format \"%1\": use txt, csv or json.").arg(name), kTrouble);
 
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
     if (!store)
@@ -222,7 +222,7 @@ int runFind(const QStringList& arguments)
     if (format == Format::Json)
         out.append("]\n");
     if (!out.flush())
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
+        return fail(Messages::tr("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
                     kTrouble);
     if (!summary)
         return fail(summary.error(), kTrouble);

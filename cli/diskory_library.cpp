@@ -1,4 +1,4 @@
-// diskory-cli library add|list|remove: the catalogues kept in the library, and the add of
+// diskory-cli library add|list|remove|init|copy: the catalogues kept in the library, and the add of
 // `scan --add-to-library`.
 
 #include "diskory_commands.h"
@@ -29,8 +29,8 @@ void noticeWaits(library::LibraryStore& store)
     const QString location = QDir::toNativeSeparators(store.location());
     store.setWaitNotifier([location](bool waiting) {
         if (waiting)
-            std::fprintf(stderr, "diskory-cli: waiting for another program to finish writing to the library %s ...\n",
-                         qUtf8Printable(location));
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(Messages::tr("diskory-cli: waiting for another program to finish writing to the library %1 ...").arg(location)));
     });
 }
 
@@ -49,18 +49,18 @@ void printAdded(const QString& file, const library::AddOutcome& outcome, const Q
 int runAdd(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Adds catalogue files to the library. A file added again (the same file by its canonical path) replaces "
         "its earlier entry and keeps its id; a file that does not load adds nothing. - reads one from standard "
         "input (a new entry each time)."));
-    parser.addPositionalArgument(QStringLiteral("FILE.dkx"), QStringLiteral("The catalogue files to add."),
+    parser.addPositionalArgument(QStringLiteral("FILE.dkx"), Messages::tr("The catalogue files to add."),
                                  QStringLiteral("FILE.dkx..."));
     if (const std::optional<int> status =
             parseSubcommand(parser, arguments, QStringLiteral("library add [options] FILE.dkx...")))
         return *status;
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        return fail(QStringLiteral("No catalogue file given."), kBadUsage);
+        return fail(Messages::tr("No catalogue file given."), kBadUsage);
 
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
     if (!store)
@@ -73,10 +73,10 @@ int runAdd(const QStringList& arguments)
         if (file == QStringLiteral("-")) {
             QFile in;
             if (!in.open(stdin, QIODevice::ReadOnly)) {
-                status = fail(QStringLiteral("Cannot read standard input: %1").arg(in.errorString()));
+                status = fail(Messages::tr("Cannot read standard input: %1").arg(in.errorString()));
                 continue;
             }
-            result = readCatalogueFile(in.readAll(), QStringLiteral("standard input"));
+            result = readCatalogueFile(in.readAll(), Messages::tr("standard input"));
         } else {
             result = LoadAll(file);
             source = library::CatalogueSource::ofFile(QFileInfo(file).canonicalFilePath());
@@ -100,13 +100,13 @@ int runAdd(const QStringList& arguments)
 int runList(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Lists the catalogues of the library, one line each: ID, CD name, scanned path, rows and the time it was "
         "added (UTC), separated by tabs."));
     if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("library list [options]")))
         return *status;
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("library list takes no arguments."), kBadUsage);
+        return fail(Messages::tr("library list takes no arguments."), kBadUsage);
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
     if (!store)
         return kFailed;
@@ -123,30 +123,30 @@ int runList(const QStringList& arguments)
     if (std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout) !=
             static_cast<std::size_t>(out.size()) ||
         std::fflush(stdout) != 0)
-        return fail(QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(Messages::tr("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return 0;
 }
 
 int runRemove(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Removes catalogues from the library by their ids (see library list). When one of the ids is not in the "
         "library, nothing is removed."));
-    parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The ids of the catalogues to remove."),
+    parser.addPositionalArgument(QStringLiteral("ID"), Messages::tr("The ids of the catalogues to remove."),
                                  QStringLiteral("ID..."));
     if (const std::optional<int> status =
             parseSubcommand(parser, arguments, QStringLiteral("library remove [options] ID...")))
         return *status;
     const QStringList texts = parser.positionalArguments();
     if (texts.isEmpty())
-        return fail(QStringLiteral("No catalogue id given."), kBadUsage);
+        return fail(Messages::tr("No catalogue id given."), kBadUsage);
     std::vector<std::int64_t> ids;
     for (const QString& text : texts) {
         bool ok = false;
         const qint64 id = text.toLongLong(&ok);
         if (!ok || id <= 0)
-            return fail(QStringLiteral("Bad catalogue id \"%1\": give the number that library list shows.").arg(text));
+            return fail(Messages::tr("Bad catalogue id \"%1\": give the number that library list shows.").arg(text));
         ids.push_back(id);
     }
     std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
@@ -158,18 +158,88 @@ int runRemove(const QStringList& arguments)
     return 0;
 }
 
+int runInit(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Messages::tr(
+        "Makes the library's tables (on PostgreSQL: in the database, with the pg_trgm extension), or brings an "
+        "older library up to date. A library that is up to date stays as it is."));
+    if (const std::optional<int> status = parseSubcommand(parser, arguments, QStringLiteral("library init [options]")))
+        return *status;
+    if (!parser.positionalArguments().isEmpty())
+        return fail(Messages::tr("library init takes no arguments."), kBadUsage);
+    std::unique_ptr<library::LibraryStore> store = openLibraryFor(parser);
+    if (!store)
+        return kFailed;
+    noticeWaits(*store);
+    if (const library::StoreResult<library::Done> made = store->initialise(); !made)
+        return fail(made.error());
+    std::fprintf(stdout, "The library %s is ready.\n", qUtf8Printable(QDir::toNativeSeparators(store->location())));
+    return 0;
+}
+
+int runCopy(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Messages::tr(
+        "Copies every catalogue of one library into another, with its source and the time it was added. Into an "
+        "empty library the catalogues keep their ids, so the copy answers searches in the same order."));
+    const QCommandLineOption from(QStringLiteral("from"), Messages::tr("The library to copy from."),
+                                  QStringLiteral("LIBRARY"));
+    const QCommandLineOption to(QStringLiteral("to"), Messages::tr("The library to copy into."),
+                                QStringLiteral("LIBRARY"));
+    parser.addOption(from);
+    parser.addOption(to);
+    if (const std::optional<int> status =
+            parseSubcommand(parser, arguments, QStringLiteral("library copy --from LIBRARY --to LIBRARY")))
+        return *status;
+    if (!parser.positionalArguments().isEmpty())
+        return fail(Messages::tr("library copy takes no arguments besides --from and --to."), kBadUsage);
+    if (parser.value(from).isEmpty() || parser.value(to).isEmpty())
+        return fail(Messages::tr("library copy needs --from LIBRARY and --to LIBRARY."), kBadUsage);
+    library::StoreResult<std::unique_ptr<library::LibraryStore>> source = library::openLibrary(parser.value(from));
+    if (!source)
+        return fail(source.error());
+    library::StoreResult<std::unique_ptr<library::LibraryStore>> target = library::openLibrary(parser.value(to));
+    if (!target)
+        return fail(target.error());
+    noticeWaits(*target.value());
+    const library::StoreResult<std::vector<library::CatalogueInfo>> catalogues = source.value()->list();
+    if (!catalogues)
+        return fail(catalogues.error());
+    const library::StoreResult<std::vector<library::CatalogueInfo>> present = target.value()->list();
+    if (!present)
+        return fail(present.error());
+    const bool keepIds = present->empty();
+    for (const library::CatalogueInfo& info : catalogues.value()) {
+        library::StoreResult<library::LibraryCatalogue> catalogue = source.value()->open(info.id);
+        if (!catalogue)
+            return fail(catalogue.error());
+        const library::StoreResult<library::AddOutcome> added = target.value()->copyIn(*catalogue, keepIds);
+        if (!added)
+            return fail(added.error());
+        std::fprintf(stdout, "catalogue %lld copied as catalogue %lld, %lld rows.\n", static_cast<long long>(info.id),
+                     static_cast<long long>(added->id), static_cast<long long>(added->rows));
+    }
+    return 0;
+}
+
 void printLibraryUsage(std::FILE* to)
 {
-    std::fputs("Usage: diskory-cli library add [--library PATH] FILE.dkx...\n"
+    std::fputs(qUtf8Printable(Messages::tr("Usage: diskory-cli library add [--library PATH] FILE.dkx...\n"
                "       diskory-cli library list [--library PATH]\n"
                "       diskory-cli library remove [--library PATH] ID...\n"
-               "The library is --library PATH, else $DISKORY_LIBRARY, else ~/.local/share/diskory/library.sqlite\n"
+               "       diskory-cli library init [--library PATH]\n"
+               "       diskory-cli library copy --from LIBRARY --to LIBRARY\n"
+               "A library is an SQLite file's path, or a PostgreSQL database: a libpq URI (postgresql://...) or\n"
+               "pg: and a libpq key=value string (pg:service=NAME); passwords come from ~/.pgpass, PGPASSWORD or\n"
+               "a service file. The library is --library PATH, else $DISKORY_LIBRARY, else ~/.local/share/diskory/library.sqlite\n"
                "($XDG_DATA_HOME/diskory/library.sqlite where XDG_DATA_HOME is set). Each action takes --help.\n"
                "\n"
                "Options:\n"
                "  --library <PATH>  The library to use.\n"
                "  -h, --help        Displays help on commandline options.\n"
-               "  -v, --version     Displays version information.\n",
+               "  -v, --version     Displays version information.\n")),
                to);
 }
 
@@ -178,8 +248,9 @@ void printLibraryUsage(std::FILE* to)
 QCommandLineOption libraryOption()
 {
     return QCommandLineOption(kLibraryOptionName,
-                              QStringLiteral("The library to use (else $DISKORY_LIBRARY, else the default, "
-                                             "~/.local/share/diskory/library.sqlite)."),
+                              Messages::tr("The library to use: an SQLite file, or a PostgreSQL database as "
+                                           "postgresql://... or pg:KEY=VALUE... (else $DISKORY_LIBRARY, else the "
+                                           "default, ~/.local/share/diskory/library.sqlite)."),
                               QStringLiteral("PATH"));
 }
 
@@ -241,15 +312,15 @@ std::unique_ptr<library::LibraryStore> openLibraryFor(const QCommandLineParser& 
 void noteMissingLibrary(const library::LibraryStore& store)
 {
     if (!store.exists())
-        std::fprintf(stderr,
-                     "diskory-cli: there is no library at %s yet; diskory-cli library add FILE.dkx makes it.\n",
-                     qUtf8Printable(QDir::toNativeSeparators(store.location())));
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(Messages::tr("diskory-cli: there is no library at %1 yet; diskory-cli library add FILE.dkx makes it.")
+                                        .arg(QDir::toNativeSeparators(store.location()))));
 }
 
 QCommandLineOption addToLibraryOption()
 {
     return QCommandLineOption(QStringLiteral("add-to-library"),
-                              QStringLiteral("Also add the catalogue to the library (see --library), keyed by the "
+                              Messages::tr("Also add the catalogue to the library (see --library), keyed by the "
                                              "-o file when one is written, else by the folder and the CD name."));
 }
 
@@ -269,13 +340,12 @@ int addScanToLibrary(const QCommandLineParser& parser, Catalogue rows, const Cat
     if (!added)
         return fail(added.error());
     // The catalogue itself may be on standard output: the note goes to stderr.
-    const QString note = QStringLiteral("diskory-cli: %1 catalogue %2 %3 the library %4, %5 rows.\n")
-                             .arg(added->replaced ? QStringLiteral("replaced") : QStringLiteral("added as"))
+    const QString note = (added->replaced ? Messages::tr("diskory-cli: replaced catalogue %1 in the library %2, %3 rows.")
+                                          : Messages::tr("diskory-cli: added as catalogue %1 to the library %2, %3 rows."))
                              .arg(added->id)
-                             .arg(added->replaced ? QStringLiteral("in") : QStringLiteral("to"))
                              .arg(QDir::toNativeSeparators(store->location()))
                              .arg(added->rows);
-    std::fputs(qUtf8Printable(note), stderr);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(note));
     return 0;
 }
 
@@ -291,14 +361,18 @@ int runLibrary(const QStringList& arguments)
         return runList(own);
     if (action == QStringLiteral("remove"))
         return runRemove(own);
+    if (action == QStringLiteral("init"))
+        return runInit(own);
+    if (action == QStringLiteral("copy"))
+        return runCopy(own);
     if (action == QStringLiteral("--help") || action == QStringLiteral("-h")) {
         printLibraryUsage(stdout);
         return 0;
     }
     if (action.isEmpty())
-        fail(QStringLiteral("No library action given: add, list or remove."));
+        fail(Messages::tr("No library action given: add, list, remove, init or copy."));
     else
-        fail(QStringLiteral("Unknown library action \"%1\": use add, list or remove.").arg(action));
+        fail(Messages::tr("Unknown library action \"%1\": use add, list, remove, init or copy.").arg(action));
     printLibraryUsage(stderr);
     return kBadUsage;
 }

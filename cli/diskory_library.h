@@ -1,5 +1,5 @@
 #pragma once
-// What the library's subcommands (library add|list|remove, find) share with the rest of
+// What the library's subcommands (library add|list|remove|init|copy, find) share with the rest of
 // diskory-cli: the --library option, which every subcommand accepts before or after its name, and
 // the add that `scan --add-to-library` makes.
 

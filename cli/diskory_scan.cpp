@@ -1,5 +1,6 @@
 // diskory-cli scan: scans a folder tree as the window's Start button does and writes the catalogue
-// as a catalogue file, an HTML page or a text listing, through the same functions as the window.
+// as a catalogue file, an HTML page, a text listing, CSV or JSON, through the same functions as the
+// window.
 
 #include "diskory_commands.h"
 #include "diskory_library.h"
@@ -10,29 +11,15 @@
 #include "diskory/files/formats.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QIODevice>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace diskory::cli {
 namespace {
-
-// A whole number in [low, high] or nothing; "-5" and "2x" are bad numbers, not options.
-std::optional<int> numberIn(const QString& text, int low, int high)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
 
 // One line on a terminal, rewritten in place.
 class TerminalProgress {
@@ -44,7 +31,7 @@ public:
 
     void show(const ScanProgress& progress)
     {
-        QString line = QStringLiteral("%1 folders listed, %2 read: %3")
+        QString line = Messages::tr("%1 folders listed, %2 read: %3")
                            .arg(progress.FoldersListed)
                            .arg(progress.FoldersRead)
                            .arg(progress.CurrentFolder);
@@ -74,29 +61,29 @@ private:
 int runScan(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Scans a folder tree into a catalogue, as the window's Start button does, and writes it as a catalogue "
-        "file (.dkx), an HTML page or a text listing."));
-    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The folder to scan."));
+        "file (.dkx), an HTML page, a text listing, CSV or JSON."));
+    parser.addPositionalArgument(QStringLiteral("DIR"), Messages::tr("The folder to scan."));
     const QCommandLineOption depthOption(QStringLiteral("depth"),
-                                         QStringLiteral("Levels of folders to list, 1 to 100 (default 2)."),
+                                         Messages::tr("Levels of folders to list, 1 to 100 (default 2)."),
                                          QStringLiteral("N"), QStringLiteral("2"));
     const QCommandLineOption filesOption(QStringLiteral("files"),
-                                         QStringLiteral("List files as well as folders."));
+                                         Messages::tr("List files as well as folders."));
     const QCommandLineOption cdNameOption(QStringLiteral("cd-name"),
-                                          QStringLiteral("The CD name (default \"MyCD\")."), QStringLiteral("TEXT"));
+                                          Messages::tr("The CD name (default \"MyCD\")."), QStringLiteral("TEXT"));
     const QCommandLineOption headlineOption(QStringLiteral("headline"),
-                                            QStringLiteral("The headline text (default \"Content of \")."),
+                                            Messages::tr("The headline text (default \"Content of \")."),
                                             QStringLiteral("TEXT"));
     const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          QStringLiteral("The form to write: dkx, html or txt (default dkx)."),
-                                          QStringLiteral("dkx|html|txt"), QStringLiteral("dkx"));
+                                          Messages::tr("The form to write: %1 (default dkx).").arg(fileFormatNames()),
+                                          QStringLiteral("dkx|html|txt|csv|json"), QStringLiteral("dkx"));
     const QCommandLineOption threadsOption(
         QStringLiteral("threads"),
-        QStringLiteral("Folders read at once, 1 to 64 (default one per processor); 1 reads them one at a time."),
+        Messages::tr("Folders read at once, 1 to 64 (default one per processor); 1 reads them one at a time."),
         QStringLiteral("K"));
     const QCommandLineOption output =
-        outputOption(QStringLiteral("The file to write; standard output without it or with \"-\"."),
+        outputOption(Messages::tr("The file to write; standard output without it or with \"-\"."),
                      QStringLiteral("FILE"));
     const QCommandLineOption addToLibrary = addToLibraryOption();
     for (const QCommandLineOption* option : {&depthOption, &filesOption, &cdNameOption, &headlineOption, &formatOption,
@@ -107,16 +94,16 @@ int runScan(const QStringList& arguments)
 
     const QStringList folders = parser.positionalArguments();
     if (folders.size() != 1)
-        return fail(folders.isEmpty() ? QStringLiteral("No folder given.")
-                                      : QStringLiteral("Only one folder can be scanned at a time."),
+        return fail(folders.isEmpty() ? Messages::tr("No folder given.")
+                                      : Messages::tr("Only one folder can be scanned at a time."),
                     kBadUsage);
     const QString folder = folders.front();
     if (folder.isEmpty())
-        return fail(QStringLiteral("Please enter a folder."));
+        return fail(Messages::tr("Please enter a folder."));
 
     const std::optional<int> depth = numberIn(parser.value(depthOption), kMinSearchDepth, kMaxSearchDepth);
     if (!depth)
-        return fail(QStringLiteral("Bad depth \"%1\": give a whole number from %2 to %3.")
+        return fail(Messages::tr("Bad depth \"%1\": give a whole number from %2 to %3.")
                         .arg(parser.value(depthOption))
                         .arg(kMinSearchDepth)
                         .arg(kMaxSearchDepth));
@@ -124,21 +111,18 @@ int runScan(const QStringList& arguments)
     if (parser.isSet(threadsOption)) {
         const std::optional<int> k = numberIn(parser.value(threadsOption), 1, 64);
         if (!k)
-            return fail(QStringLiteral("Bad thread count \"%1\": give a whole number from 1 to 64.")
+            return fail(Messages::tr("Bad thread count \"%1\": give a whole number from 1 to 64.")
                             .arg(parser.value(threadsOption)));
         threads = static_cast<unsigned>(*k);
     }
     const std::optional<FileFormat> format = fileFormatNamed(parser.value(formatOption));
     if (!format)
-        return fail(QStringLiteral("Unknown format \"%1\": use dkx, html or txt.").arg(parser.value(formatOption)));
+        return fail(Messages::tr("Unknown format \"%1\": use %2.").arg(parser.value(formatOption), fileFormatNames()));
 
     // Unlike the window, which shows the empty result, the batch command refuses a folder it
     // cannot scan, so a typing error does not pass for an empty catalogue.
-    struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return fail(QStringLiteral("Cannot scan %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-    if (!S_ISDIR(st.st_mode))
-        return fail(QStringLiteral("Cannot scan %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+    if (const std::optional<QString> error = unscannableFolder(folder))
+        return fail(*error);
 
     CatalogueSettings settings;
     settings.ScanPath = folder;  // the catalogue file keeps the folder as given

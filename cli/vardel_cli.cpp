@@ -7,6 +7,8 @@
 #include "vardel/engine/number_field.h"
 #include "vardel/engine/results_file.h"
 
+#include "common/translations.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -20,6 +22,11 @@
 #include <unistd.h>
 
 namespace {
+
+// The context of this program's texts in the translations.
+struct Messages {
+    Q_DECLARE_TR_FUNCTIONS(VardelCli)
+};
 
 // 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was wrong. With
 // --status, test answers 0 for a prime, 1 for a composite and 2 for any trouble.
@@ -37,9 +44,14 @@ int fail(const std::string& message, int status)
     return status;
 }
 
+int fail(const QString& message, int status)
+{
+    return fail(message.toStdString(), status);
+}
+
 int usage(const QString& problem)
 {
-    return fail(problem.toStdString() + " (see vardel-cli --help)", kBadUsage);
+    return fail(problem + Messages::tr(" (see vardel-cli --help)"), kBadUsage);
 }
 
 // The largest bound of the dialog's own listing run; list STOP above it sieves an interval.
@@ -47,7 +59,9 @@ constexpr std::uint64_t kLargestListed = 4294967295u;
 
 std::string tooLarge(const std::string& text)
 {
-    return "\"" + text + "\" is too large: the largest number is 18446744073709551615.";
+    return Messages::tr("\"%1\" is too large: the largest number is %2.")
+        .arg(QString::fromStdString(text), QStringLiteral("18446744073709551615"))
+        .toStdString();
 }
 
 // A number argument read by the dialog's rule, the whole text counting; the message when it is
@@ -58,7 +72,9 @@ std::optional<std::uint64_t> readNumber(const QString& text, std::string& refusa
     const vardel::NumberArgument number = vardel::readNumberArgument(bytes);
     switch (number.kind) {
     case vardel::NumberArgument::Kind::Number: return number.value;
-    case vardel::NumberArgument::Kind::NotANumber: refusal = "Please enter a positive integer."; break;
+    case vardel::NumberArgument::Kind::NotANumber:
+        refusal = Messages::tr("Please enter a positive integer.").toStdString();
+        break;
     case vardel::NumberArgument::Kind::TooLarge: refusal = tooLarge(bytes); break;
     }
     return std::nullopt;
@@ -252,14 +268,14 @@ int listInterval(std::uint64_t start, std::uint64_t stop, bool namesStart, const
 int nthPrime(std::uint64_t k, unsigned threads)
 {
     if (k == 0)
-        return fail("nth counts from 1: the first prime, 2, is nth 1.", kFailed);
+        return fail(Messages::tr("nth counts from 1: the first prime, 2, is nth 1."), kFailed);
     if (k > vardel::kLargestNth)
-        return fail("nth answers up to " + std::to_string(vardel::kLargestNth) +
-                        ", whose prime 999999999989 is the last below 10^12.",
+        return fail(Messages::tr("nth answers up to %1, whose prime 999999999989 is the last below 10^12.")
+                        .arg(QString::number(vardel::kLargestNth)),
                     kFailed);
     const vardel::NthPrime found = vardel::nthPrime(k, {}, {threads, {}});
     if (found.status != vardel::IntervalStatus::Completed)
-        return fail("Not enough memory to find the prime.", kFailed);
+        return fail(Messages::tr("Not enough memory to find the prime."), kFailed);
     std::printf("%llu\n", static_cast<unsigned long long>(found.prime));
     return 0;
 }
@@ -270,10 +286,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vardel-cli"));
+    common::installTranslations(QStringLiteral("vardel"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "List, count, test and factor numbers.\n\n"
         "  list [START] STOP  the results file of every prime p with START <= p < STOP (standard\n"
         "                     output, or -o FILE); without START, of every prime below STOP\n"
@@ -297,23 +314,23 @@ int main(int argc, char** argv)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write the results file of list to <file>; - is standard output."),
+                                    Messages::tr("Write the results file of list to <file>; - is standard output."),
                                     QStringLiteral("file"));
     const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Sieve and format with <k> threads (default: one per CPU)."),
+                                     Messages::tr("Sieve and format with <k> threads (default: one per CPU)."),
                                      QStringLiteral("k"));
     const QCommandLineOption status(QStringLiteral("status"),
-                                    QStringLiteral("test: exit with 0 for a prime, 1 for a composite, 2 for bad input."));
+                                    Messages::tr("test: exit with 0 for a prime, 1 for a composite, 2 for bad input."));
     parser.addOption(output);
     parser.addOption(threads);
     parser.addOption(status);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, count, test, factor or nth"));
-    parser.addPositionalArgument(QStringLiteral("numbers"), QStringLiteral("[START] STOP, X (factor: any number of X) or K"));
+    parser.addPositionalArgument(QStringLiteral("command"), Messages::tr("list, count, test, factor or nth"));
+    parser.addPositionalArgument(QStringLiteral("numbers"), Messages::tr("[START] STOP, X (factor: any number of X) or K"));
     if (!parser.parse(numbersAreNotOptions(QCoreApplication::arguments())))
         return usage(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: vardel-cli [options] command numbers"));
+        text.replace(0, text.indexOf(u'\n'), Messages::tr("Usage: vardel-cli [options] command numbers"));
         std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }
@@ -324,7 +341,7 @@ int main(int argc, char** argv)
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usage(QStringLiteral("a command is needed"));
+        return usage(Messages::tr("a command is needed"));
     const QString command = positional[0];
     const bool list = command == QLatin1String("list");
     const bool count = command == QLatin1String("count");
@@ -332,15 +349,15 @@ int main(int argc, char** argv)
     const bool factor = command == QLatin1String("factor");
     const bool nth = command == QLatin1String("nth");
     if (!list && !count && !test && !factor && !nth)
-        return usage(QStringLiteral("the command must be list, count, test, factor or nth"));
+        return usage(Messages::tr("the command must be list, count, test, factor or nth"));
     if ((list || count) && positional.size() != 2 && positional.size() != 3)
-        return usage(QStringLiteral("the command takes one number, or two"));
+        return usage(Messages::tr("the command takes one number, or two"));
     if ((test || nth) && positional.size() != 2)
-        return usage(QStringLiteral("the command takes exactly one number"));
+        return usage(Messages::tr("the command takes exactly one number"));
     if (parser.isSet(output) && !list)
-        return usage(QStringLiteral("-o applies to list only"));
+        return usage(Messages::tr("-o applies to list only"));
     if (parser.isSet(status) && !test)
-        return usage(QStringLiteral("--status applies to test only"));
+        return usage(Messages::tr("--status applies to test only"));
     const int failed = parser.isSet(status) ? kBadUsage : kFailed;
 
     std::string refusal;
@@ -348,7 +365,7 @@ int main(int argc, char** argv)
     if (parser.isSet(threads)) {
         const std::optional<std::uint64_t> k = readNumber(parser.value(threads), refusal);
         if (!k || *k < 1 || *k > 1024)
-            return fail("--threads takes a whole number from 1 to 1024.", failed);
+            return fail(Messages::tr("--threads takes a whole number from 1 to 1024."), failed);
         threadCount = static_cast<unsigned>(*k);
     }
 
@@ -372,7 +389,7 @@ int main(int argc, char** argv)
         return nthPrime(numbers[0], threadCount);
     // One number keeps its old meaning: the bound N >= 2 (test: X >= 2).
     if (numbers.size() == 1 && numbers[0] < 2)
-        return fail("Please input an integer > 1", failed);
+        return fail(Messages::tr("Please input an integer > 1"), failed);
 
     if (test) {
         std::printf("%s\n", vardel::testNumberText(numbers[0]).c_str());
@@ -384,7 +401,8 @@ int main(int argc, char** argv)
     const std::uint64_t start = namesStart ? numbers[0] : 0;
     const std::uint64_t stop = numbers.back();
     if (start > stop)
-        return fail("The start " + std::to_string(start) + " is above the stop " + std::to_string(stop) + ".", kFailed);
+        return fail(Messages::tr("The start %1 is above the stop %2.").arg(QString::number(start), QString::number(stop)),
+                    kFailed);
     const std::string target = parser.isSet(output) ? parser.value(output).toStdString() : kStandardStream;
     if (list && !namesStart && stop <= kLargestListed)
         return listBelow(static_cast<std::uint32_t>(stop), target, threadCount);

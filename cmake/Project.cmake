@@ -11,15 +11,30 @@ set(PROJECT_TEST_HOME_DIRS
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/config ${CMAKE_BINARY_DIR}/test-home/data
      ${CMAKE_BINARY_DIR}/test-home/cache)
 file(MAKE_DIRECTORY ${PROJECT_TEST_RUNTIME_DIR})
+# The throwaway PostgreSQL server of the tests (tests/pg_server.sh): its data and socket folder. The
+# tests that need it are given its folder and the fixture that starts and stops it.
+set(PROJECT_TEST_PG_DIR ${CMAKE_BINARY_DIR}/test-pg)
 file(CHMOD ${PROJECT_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# project_add_test(NAME name SOURCES ... LIBS ... [QT])
+# project_add_test(NAME name SOURCES ... LIBS ... [QT] [PG])
 # One GoogleTest executable per layer. QT selects the main() that makes a QApplication on the
-# offscreen platform; without it the plain gtest main() is used.
+# offscreen platform; without it the plain gtest main() is used. PG: the tests run with the test
+# PostgreSQL server (started before them, stopped after them).
 function(project_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;PG" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(environment "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR}" "QT_QPA_PLATFORM=offscreen" ${PROJECT_TEST_HOME_DIRS})
+  set(extra)
+  if(T_PG)
+    set(extra FIXTURES_REQUIRED pg_server)
+  endif()
+  list(JOIN environment ";" environment)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  if(T_PG)
+    # The discovered tests' ENVIRONMENT does not keep more than its first variable, so the server's
+    # socket folder reaches the tests as a definition; PGHOST, when set, wins.
+    target_compile_definitions(${T_NAME} PRIVATE PROJECT_TEST_PG_DIR="${PROJECT_TEST_PG_DIR}")
+  endif()
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} testsupport_qt GTest::gtest GTest::gmock)
   else()
@@ -28,8 +43,7 @@ function(project_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "XDG_RUNTIME_DIR=${PROJECT_TEST_RUNTIME_DIR};QT_QPA_PLATFORM=offscreen;${PROJECT_TEST_HOME_DIRS}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 ${extra})
 endfunction()
 
 # project_add_fuzzer(NAME name SOURCES ... LIBS ...): built only with DISKORY_FUZZ.

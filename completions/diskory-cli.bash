@@ -10,23 +10,31 @@ _diskory_cli()
     local command='' i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            scan | convert | cover | library | find)
+            scan | convert | cover | diff | library | find)
                 command=${words[i]}
                 break
                 ;;
         esac
     done
+    local action='' j
+    if [[ $command == library ]]; then
+        for ((j = i + 1; j < cword; j++)); do
+            case ${words[j]} in
+                add | list | remove | init | copy) action=${words[j]} ;;
+            esac
+        done
+    fi
 
     case $prev in
         --format)
-            if [[ $command == find ]]; then
+            if [[ $command == find || $command == diff ]]; then
                 COMPREPLY=($(compgen -W 'txt csv json' -- "$cur"))
             else
-                COMPREPLY=($(compgen -W 'dkx html txt' -- "$cur"))
+                COMPREPLY=($(compgen -W 'dkx html txt csv json' -- "$cur"))
             fi
             return
             ;;
-        --library)
+        --library | --from | --to)
             _filedir sqlite
             return
             ;;
@@ -52,7 +60,7 @@ _diskory_cli()
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '-h --help --help-all -v --version --library' -- "$cur"))
         else
-            COMPREPLY=($(compgen -W 'scan convert cover library find' -- "$cur"))
+            COMPREPLY=($(compgen -W 'scan convert cover diff library find' -- "$cur"))
         fi
         return
     fi
@@ -63,7 +71,9 @@ _diskory_cli()
             scan) options+=' -o --output --depth --files --cd-name --headline --format --threads --add-to-library' ;;
             convert) options+=' -o --output --format' ;;
             cover) options+=' -o --output --columns --cd-name' ;;
+            diff) options+=' -o --output --depth --files --format' ;;
             find) options+=' --in --headlines --entries --limit --format' ;;
+            library) [[ $action == copy ]] && options+=' --from --to' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -71,16 +81,12 @@ _diskory_cli()
 
     case $command in
         scan) _filedir -d ;;
-        convert | cover) _filedir dkx ;;
+        convert) _filedir '@(dkx|csv|json)' ;;
+        cover) _filedir dkx ;;
+        diff) _filedir '@(dkx|csv|json)' ;;
         library)
-            local action='' j
-            for ((j = i + 1; j < cword; j++)); do
-                case ${words[j]} in
-                    add | list | remove) action=${words[j]} ;;
-                esac
-            done
             case $action in
-                '') COMPREPLY=($(compgen -W 'add list remove' -- "$cur")) ;;
+                '') COMPREPLY=($(compgen -W 'add copy init list remove' -- "$cur")) ;;
                 add) _filedir dkx ;;
             esac
             ;;

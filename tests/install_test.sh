@@ -52,7 +52,8 @@ for file in mime/packages/org.diskory.Diskory.xml \
             icons/hicolor/scalable/apps/org.diskory.Vardel.svg \
             man/man1/diskory.1 man/man1/diskory-cli.1 man/man1/vardel.1 man/man1/vardel-cli.1 \
             bash-completion/completions/diskory-cli bash-completion/completions/vardel-cli \
-            zsh/site-functions/_diskory-cli zsh/site-functions/_vardel-cli; do
+            zsh/site-functions/_diskory-cli zsh/site-functions/_vardel-cli \
+            diskory/translations/diskory_de.qm diskory/translations/vardel_de.qm; do
     [ -s "$share/$file" ] || fail "share/$file is not installed"
 done
 

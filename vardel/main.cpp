@@ -1,3 +1,4 @@
+#include "common/translations.h"
 #include "vardel/ui/command_line.h"
 #include "vardel/ui/vardelapp.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
         // Read before the window toolkit starts, which needs a display: --help, --version and a
         // wrong command line answer without one.
         QCoreApplication reading(argc, argv);
+        common::installTranslations(QStringLiteral("vardel"));  // --help and the usage errors
         if (const std::optional<int> status = vardel::readCommandLine(QCoreApplication::arguments()))
             return *status;
     }

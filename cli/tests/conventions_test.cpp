@@ -102,7 +102,7 @@ TEST_F(Conventions, ExitStatusesAndMessages)
         {d, {"convert", "--format", "dkx"}, 2, "diskory-cli: No catalogue file given."},
         {d, {"convert", "in.dkx", "in.dkx", "--format", "dkx"}, 2,
          "diskory-cli: Only one catalogue file can be converted at a time."},
-        {d, {"convert", "in.dkx"}, 2, "diskory-cli: No format given: use --format dkx, html or txt."},
+        {d, {"convert", "in.dkx"}, 2, "diskory-cli: No format given: use --format dkx, html, txt, csv or json."},
         {d, {"scan"}, 2, "diskory-cli: No folder given."},
         {d, {"scan", "tree", "tree"}, 2, "diskory-cli: Only one folder can be scanned at a time."},
         {d, {"cover", "in.dkx"}, 2, "diskory-cli: no output file given (-o FILE.pdf)"},
@@ -121,9 +121,10 @@ TEST_F(Conventions, ExitStatusesAndMessages)
          "diskory-cli: Cannot load bad.dkx: line 3: \"lots\" is not a number"},
         {d, {"convert", "-", "--format", "dkx"}, 1,
          "diskory-cli: Cannot load standard input: line 3: \"lots\" is not a number", "H\nN\nlots\n"},
-        {d, {"convert", "in.dkx", "--format", "pdf"}, 1, "diskory-cli: Unknown format \"pdf\": use dkx, html or txt."},
+        {d, {"convert", "in.dkx", "--format", "pdf"}, 1, "diskory-cli: Unknown format \"pdf\": use dkx, html, txt, csv or json."},
         {d, {"scan", "tree", "--depth", "-5"}, 1, "diskory-cli: Bad depth \"-5\": give a whole number from 1 to 100."},
         {d, {"scan", "none"}, 1, "diskory-cli: Cannot scan none: No such file or directory"},
+        {d, {"scan", "in.dkx"}, 1, "diskory-cli: Cannot scan in.dkx: Not a directory"},
         {d, {"cover", "in.dkx", "--columns", "9", "-o", "out.pdf"}, 1,
          "diskory-cli: --columns must be a whole number from 1 to 8, not \"9\""},
         {d, {"convert", "in.dkx", "--format", "html", "-o", "none/out.htm"}, 1,
@@ -193,6 +194,9 @@ TEST_F(Conventions, TestStatusFollowsTheUnixModelOnlyWhenAskedFor)
     EXPECT_EQ(diskoryHelp.status, 0);
     EXPECT_TRUE(diskoryHelp.out.contains("Exit status: 0 done, 1 the work failed, 2 the command line was wrong."))
         << diskoryHelp.out.toStdString();
+    EXPECT_TRUE(diskoryHelp.out.contains("find and diff follow the Unix model instead: find 0 found, 1 none found, 2 trouble;\n"
+                                          "diff 0 the same, 1 different, 2 trouble."))
+        << diskoryHelp.out.toStdString();
 }
 
 TEST_F(Conventions, VersionIsTheCaptionsAndTheAboutBoxs)
@@ -207,6 +211,7 @@ TEST_F(Conventions, VersionIsTheCaptionsAndTheAboutBoxs)
         {kDiskoryCli, {"scan", "--version"}, diskory},
         {kDiskoryCli, {"convert", "--version"}, diskory},
         {kDiskoryCli, {"cover", "-v"}, diskory},
+        {kDiskoryCli, {"diff", "--version"}, diskory},
         {kVardelCli, {"--version"}, "vardel-cli 1.0.0.1\n"},
         {kVardelCli, {"-v"}, "vardel-cli 1.0.0.1\n"},
     };

@@ -114,6 +114,7 @@ TEST_F(Convert, RefusedConversionWritesNothing)
     writeBytes(bad, "H\nN\nlots\n");
     const QString kept = path("kept.htm");
     writeBytes(kept, "old page");
+    writeBytes(path("bad.json"), "{}");
     const struct {
         const char* name;
         QStringList arguments;
@@ -125,6 +126,7 @@ TEST_F(Convert, RefusedConversionWritesNothing)
         {"missing input", {path("none.dkx"), "--format", "txt", "-o", path("new.txt")}, "No such file or directory"},
         {"no format", {input(), "-o", path("new.txt")}, "No format given"},
         {"unknown format", {input(), "--format", "pdf", "-o", path("new.pdf")}, "Unknown format \"pdf\""},
+        {"bad JSON", {path("bad.json"), "--format", "dkx", "-o", path("new.dkx")}, "bad.json: \"rows\" is missing"},
         {"no input", {"--format", "dkx"}, "No catalogue file given."},
         {"two inputs", {input(), input(), "--format", "dkx"}, "Only one catalogue file"},
         {"unknown option", {input(), "--format", "dkx", "--fast"}, "Unknown option 'fast'"},
@@ -140,16 +142,56 @@ TEST_F(Convert, RefusedConversionWritesNothing)
             << run.err.toStdString();
     }
     EXPECT_EQ(readBytes(kept), "old page");
-    const QStringList expectedFiles{QStringLiteral("bad.dkx"), QStringLiteral("in.dkx"), QStringLiteral("kept.htm")};
+    const QStringList expectedFiles{QStringLiteral("bad.dkx"), QStringLiteral("bad.json"), QStringLiteral("in.dkx"),
+                                    QStringLiteral("kept.htm")};
     EXPECT_EQ(filesInFolder(), expectedFiles);
+}
+
+TEST_F(Convert, JsonAndCsvReadBackByTheirContent)
+{
+    const ProcessRun direct = cli({"convert", input(), "--format", "dkx"});
+    ASSERT_EQ(direct.status, 0) << direct.err.toStdString();
+    const ProcessRun json = cli({"convert", input(), "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.out.startsWith("{\"headline\":\"Content of \",\"cd_name\":\"MyCD\",\"total_size\":3072,"));
+    // Through JSON on standard input, the very bytes of the direct conversion.
+    const ProcessRun back =
+        runProcess(QStringLiteral(DISKORY_CLI), {"convert", "-", "--format", "dkx"}, ProcessSetup{json.out, {}, {}, {}, {}});
+    EXPECT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_EQ(back.out, direct.out);
+
+    // The name plays no part: a JSON file called .dkx and a CSV file called .json.
+    writeBytes(path("json.dkx"), json.out);
+    EXPECT_EQ(cli({"convert", path("json.dkx"), "--format", "dkx"}).out, direct.out);
+    const ProcessRun csv = cli({"convert", path("json.dkx"), "--format", "csv", "-o", path("rows.json")});
+    ASSERT_EQ(csv.status, 0) << csv.err.toStdString();
+    EXPECT_EQ(readBytes(path("rows.json")),
+              "kind,caption,size,path\r\n2,Docs & more,3KB,/Docs\r\n6,a.txt,10Byte,/Docs/a.txt\r\n");
+    // A CSV file holds the rows alone: the rest is that of a new window's catalogue.
+    const ProcessRun fromCsv = cli({"convert", path("rows.json"), "--format", "dkx"});
+    EXPECT_EQ(fromCsv.status, 0) << fromCsv.err.toStdString();
+    EXPECT_EQ(fromCsv.out, "\r\n\r\n0\r\n\r\n0\r\n15658734\r\n16777215\r\n10485760\r\n0\r\n12644592\r\n"
+                           "2\r\nDocs & more\r\n3KB\r\n/Docs\r\n6\r\na.txt\r\n10Byte\r\n/Docs/a.txt\r\n");
+
+    // A bad file of either form names the place.
+    writeBytes(path("bad.csv"), "kind,caption,size,path\r\n6,a,1KB\r\n");
+    const ProcessRun badCsv = cli({"convert", path("bad.csv"), "--format", "dkx"});
+    EXPECT_EQ(badCsv.status, 1);
+    EXPECT_EQ(badCsv.err, ("diskory-cli: Cannot load " + path("bad.csv") +
+                           ": line 2: 3 fields instead of 4 (kind,caption,size,path)\n").toUtf8());
+    const ProcessRun badJson = runProcess(QStringLiteral(DISKORY_CLI), {"convert", "-", "--format", "dkx"},
+                                          ProcessSetup{"{\"rows\":[}", {}, {}, {}, {}});
+    EXPECT_EQ(badJson.status, 1);
+    EXPECT_EQ(badJson.err, "diskory-cli: Cannot load standard input: line 1, column 11: object is missing after a comma\n");
+    EXPECT_TRUE(badJson.out.isEmpty());
 }
 
 TEST_F(Convert, Help)
 {
     const ProcessRun run = cli({QStringLiteral("convert"), QStringLiteral("--help")});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.startsWith("Usage: diskory-cli convert [options] FILE.dkx\n")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("--format <dkx|html|txt>"));
+    EXPECT_TRUE(run.out.startsWith("Usage: diskory-cli convert [options] FILE\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("--format <dkx|html|txt|csv|json>"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// diskory-cli library add|list|remove, find and scan --add-to-library, run as a user runs them,
-// on real library files: their output, their exit statuses, an add killed half-way, and adds and
-// searches of several programs at once.
+// diskory-cli library add|list|remove|init|copy, find and scan --add-to-library, run as a user runs
+// them, on real library files and on a database of the test PostgreSQL server: their output, their
+// exit statuses, an add killed half-way, and adds and searches of several programs at once.
 
 #include "diskory/files/catalogue_file.h"
 #include "qt_printers.h"
@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <csignal>
@@ -472,6 +473,92 @@ TEST_F(LibraryCli, AnAddThatWaitsSaysSoOnATerminal)
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE((seen + run.out).contains("catalogue 2")) << (seen + run.out).constData();
     EXPECT_EQ(listed(library()).size(), 2u);
+}
+
+} // namespace
+} // namespace diskory
+
+namespace diskory {
+namespace {
+
+// The same commands on a database of the test PostgreSQL server (tests/pg_server.sh, started by
+// ctest).
+class ServerLibraryCli : public LibraryCli {
+protected:
+    void SetUp() override
+    {
+        LibraryCli::SetUp();
+        if (qEnvironmentVariableIsEmpty("PGHOST")) {
+            qputenv("PGHOST", PROJECT_TEST_PG_DIR);
+            qputenv("PGUSER", "postgres");
+        }
+        m_env.insert(QStringLiteral("PGHOST"), qEnvironmentVariable("PGHOST"));
+        m_env.insert(QStringLiteral("PGUSER"), qEnvironmentVariable("PGUSER"));
+        m_database = QStringLiteral("diskory_cli_%1").arg(::getpid()).toUtf8();
+        ASSERT_EQ(serverSql("CREATE DATABASE " + m_database), QString());
+    }
+    void TearDown() override { (void)serverSql("DROP DATABASE IF EXISTS " + m_database + " WITH (FORCE)"); }
+
+    static QString serverSql(const QByteArray& sql)
+    {
+        PGconn* conn = PQconnectdb("dbname=postgres");
+        QString error;
+        if (PQstatus(conn) != CONNECTION_OK) {
+            error = QString::fromUtf8(PQerrorMessage(conn));
+        } else {
+            PGresult* r = PQexec(conn, sql.constData());
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                error = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+        }
+        PQfinish(conn);
+        return error;
+    }
+
+    [[nodiscard]] QString server() const { return QStringLiteral("pg:dbname=") + QString::fromUtf8(m_database); }
+
+    QByteArray m_database;
+};
+
+TEST_F(ServerLibraryCli, InitCopyFindAndNoPasswordShown)
+{
+    const Outcome early = cli({"find", "holiday", "--library", server()});
+    EXPECT_EQ(early.status, 2);
+    EXPECT_EQ(early.err, "diskory-cli: Cannot read the library " + server().toUtf8() + ": " + server().toUtf8() +
+                             " is not a diskory library: run diskory-cli library init\n");
+    ASSERT_EQ(cli({"library", "init", "--library", server()}).status, 0);
+    ASSERT_EQ(cli({"library", "init", "--library", server()}).status, 0) << "again: nothing changes";
+
+    ASSERT_EQ(cli({"library", "add", "--library", library(), path("music.dkx"), path("photos.dkx")}).status, 0);
+    ASSERT_EQ(cli({"library", "remove", "--library", library(), "1"}).status, 0);
+    ASSERT_EQ(cli({"library", "add", "--library", library(), path("music.dkx")}).status, 0);
+    const Outcome copied = cli({"library", "copy", "--from", library(), "--to", server()});
+    ASSERT_EQ(copied.status, 0) << copied.err.constData();
+    EXPECT_EQ(copied.out, "catalogue 2 copied as catalogue 2, 2 rows.\ncatalogue 3 copied as catalogue 3, 3 rows.\n");
+    const Outcome listed = cli({"library", "list", "--library", library()});
+    EXPECT_EQ(cli({"library", "list", "--library", server()}).out, listed.out);
+    for (const char* format : {"txt", "json"}) {
+        SCOPED_TRACE(format);
+        const Outcome fromFile = cli({"find", "holiday", "--format", format, "--library", library()});
+        EXPECT_EQ(fromFile.status, 0);
+        const Outcome fromServer = cli({"find", "holiday", "--format", format, "--library", server()});
+        EXPECT_EQ(fromServer.status, 0) << fromServer.err.constData();
+        EXPECT_EQ(fromServer.out, fromFile.out);
+    }
+    EXPECT_EQ(cli({"find", "nowhere", "--library", server()}).status, 1);
+    ASSERT_EQ(cli({"library", "copy", "--from", server(), "--to", path("back.sqlite")}).status, 0);
+    EXPECT_EQ(cli({"library", "list", "--library", path("back.sqlite")}).out, listed.out);
+
+    // A password in a URI is carried to the server but never written out.
+    const QString uri = QStringLiteral("postgresql://postgres:s3cret@/%1?host=%2")
+                            .arg(QString::fromUtf8(m_database), qEnvironmentVariable("PGHOST"));
+    const Outcome refused = cli({"library", "remove", "--library", uri, "99"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(refused.err.contains("s3cret")) << refused.err.constData();
+    EXPECT_TRUE(refused.err.contains("postgresql://postgres@/" + m_database)) << refused.err.constData();
+    const Outcome added = cli({"library", "add", "--library", uri, path("photos.dkx")});
+    EXPECT_EQ(added.status, 0) << added.err.constData();
+    EXPECT_FALSE(added.out.contains("s3cret")) << added.out.constData();
 }
 
 } // namespace

@@ -30,7 +30,7 @@ fail() {
 # complete LINE: the candidates for the end of the command line LINE, sorted, one a line. The line
 # is cut into words as bash cuts it ("--format=h" is "--format" "=" "h").
 complete() {
-    local line=$1 spec function word
+    local line=$1 registered function word
     local -a words
     read -r -a words <<< "$line"
     [[ $line == *' ' ]] && words+=('')
@@ -42,8 +42,8 @@ complete() {
         done
         COMP_WORDS+=("$word")
     done
-    spec=$(builtin complete -p "${COMP_WORDS[0]}" 2> /dev/null) || { echo "no completion for ${COMP_WORDS[0]}"; return; }
-    function=${spec#*-F }
+    registered=$(builtin complete -p "${COMP_WORDS[0]}" 2> /dev/null) || { echo "no completion for ${COMP_WORDS[0]}"; return; }
+    function=${registered#*-F }
     function=${function%% *}
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE=$line
@@ -68,9 +68,10 @@ touch "$fixture/files/a.dkx" "$fixture/files/B.DKX" "$fixture/files/c.pdf" "$fix
 
 cd "$fixture/files" || exit 1
 expect 'diskory-cli sc' 'scan'
-expect 'diskory-cli ' 'convert cover find library scan'
+expect 'diskory-cli ' 'convert cover diff find library scan'
 expect 'diskory-cli scan --fo' '--format'
-expect 'diskory-cli scan --format ' 'dkx html txt'
+expect 'diskory-cli scan --format ' 'csv dkx html json txt'
+expect 'diskory-cli diff --format ' 'csv json txt'
 expect 'diskory-cli scan --format=h' 'html'
 expect 'diskory-cli scan --depth ' ''
 expect 'diskory-cli cover a.dkx --columns ' '1 2 3 4 5 6 7 8'
@@ -78,6 +79,10 @@ expect 'diskory-cli convert ' 'B.DKX a.dkx'
 expect 'diskory-cli cover ' 'B.DKX a.dkx'
 expect 'diskory-cli cover a.dkx -o ' 'c.pdf'
 expect 'diskory-cli convert a.dkx --format txt -o ' 'B.DKX a.dkx c.pdf d.txt'
+expect 'diskory-cli library ' 'add copy init list remove'
+expect 'diskory-cli library in' 'init'
+expect 'diskory-cli library copy --' '--from --help --help-all --library --to --version'
+expect 'diskory-cli library init --' '--help --help-all --library --version'
 expect 'vardel-cli c' 'count'
 expect 'vardel-cli ' 'count factor list nth test'
 expect 'vardel-cli n' 'nth'
@@ -114,7 +119,8 @@ for program in "$diskory_cli" "$vardel_cli"; do
 done
 
 optionsOffered "$diskory_cli"
-for command in scan convert cover find; do optionsOffered "$diskory_cli" "$command"; done
+for command in scan convert cover diff find; do optionsOffered "$diskory_cli" "$command"; done
+for action in add list remove init copy; do optionsOffered "$diskory_cli" library "$action"; done
 optionsOffered "$vardel_cli"
 for command in list count test factor nth; do optionsOffered "$vardel_cli" "$command"; done
 

@@ -76,6 +76,9 @@ expect files 'diskory-cli scan --fo' 'diskory-cli scan --format='
 expect files 'diskory-cli scan --format=h' 'diskory-cli scan --format=html '
 expect files 'diskory-cli convert ' 'diskory-cli convert a.dkx '
 expect files 'diskory-cli cover a.dkx -o ' 'diskory-cli cover a.dkx -o c.pdf '
+expect files 'diskory-cli library in' 'diskory-cli library init '
+expect files 'diskory-cli library co' 'diskory-cli library copy '
+expect files 'diskory-cli library copy --fr' 'diskory-cli library copy --from='
 expect tree 'diskory-cli scan ' 'diskory-cli scan sub/'
 expect files 'vardel-cli co' 'vardel-cli count '
 expect files 'vardel-cli fa' 'vardel-cli factor '
@@ -113,7 +116,7 @@ for program in $diskory_cli $vardel_cli; do
 done
 
 optionsListed $diskory_cli
-for command in scan convert cover find; optionsListed $diskory_cli $command
+for command in scan convert cover diff find; optionsListed $diskory_cli $command
 optionsListed $vardel_cli
 for command in list count test factor nth; optionsListed $vardel_cli $command
 

@@ -2,6 +2,7 @@
 
 #include "common/interrupt_cleanup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -15,12 +16,12 @@ namespace diskory {
 
 QString saveError(const QString& fileName, const QString& reason)
 {
-    return QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return QCoreApplication::translate("diskory::Files", "Cannot save %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 QString loadError(const QString& fileName, const QString& reason)
 {
-    return QStringLiteral("Cannot load %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return QCoreApplication::translate("diskory::Files", "Cannot load %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 QString writeFailureReason(QFileDevice& file)
@@ -29,7 +30,7 @@ QString writeFailureReason(QFileDevice& file)
     if (file.errorString() == unknown && file.isOpen())
         (void)file.flush();
     if (file.errorString() == unknown)
-        return QStringLiteral("Not all of the data could be written");
+        return QCoreApplication::translate("diskory::Files", "Not all of the data could be written");
     return file.errorString();
 }
 
@@ -41,7 +42,7 @@ QString createFailureReason(const QFileInfo& target, const QFileDevice& file)
 {
     const QString folder = target.absolutePath();
     if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("Cannot create a file in the folder %1: %2")
+        return QCoreApplication::translate("diskory::Files", "Cannot create a file in the folder %1: %2")
             .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
     return file.errorString();
 }
@@ -51,7 +52,7 @@ QString createFailureReason(const QFileInfo& target, const QFileDevice& file)
 std::optional<QString> saveAtomically(const QString& fileName, const std::function<bool(QIODevice&)>& write)
 {
     if (fileName.isEmpty())
-        return saveError(fileName, QStringLiteral("No file name given"));
+        return saveError(fileName, QCoreApplication::translate("diskory::Files", "No file name given"));
     const QFileInfo target(fileName);
     if (target.isDir())
         return saveError(fileName, QString::fromLocal8Bit(std::strerror(EISDIR)));

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-or-nothing saving of a file, shared by the three writers.
+// Whole-or-nothing saving of a file, shared by the writers.
 
 #include <QString>
 

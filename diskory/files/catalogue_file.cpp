@@ -6,6 +6,7 @@
 #include "diskory/files/line_writer.h"
 #include "diskory/files/text_decoding.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
@@ -28,7 +29,8 @@
 namespace diskory {
 namespace {
 
-// Catalogues of fewer rows are written on one thread: starting the others would cost more.
+// Catalogues of fewer rows are written, and their texts decoded, on one thread: starting the
+// others would cost more.
 constexpr std::size_t kMinRowsForEncodingThreads = 16384;
 constexpr std::size_t kRowsPerRun = 2048;
 constexpr unsigned kMaxEncodingThreads = 8;
@@ -65,30 +67,24 @@ std::size_t countLineFeeds(QByteArrayView bytes) noexcept
 
 // Room for the rows of a file of bytes, judged by its line ends (four per row). Only a hint: a
 // file can have far fewer rows than that, so a failure to reserve is no failure to load.
-void reserveRows(Catalogue& catalogue, QByteArrayView bytes)
+template <typename Row>
+void reserveRows(std::vector<Row>& rows, QByteArrayView bytes)
 {
-    const auto rows = countLineFeeds(bytes) / 4;
+    const auto count = countLineFeeds(bytes) / 4;
     try {
-        catalogue.rows().reserve(std::min<std::size_t>(rows, std::size_t{1} << 24));
+        rows.reserve(std::min<std::size_t>(count, std::size_t{1} << 24));
     } catch (const std::bad_alloc&) {
     }
 }
 
-// Reads the lines of a catalogue file by its rules: a line ends at CR LF, a lone CR or a lone LF;
-// at the end of the file a text line reads empty and an integer line 0. Works on the bytes and
-// decodes each text line on its own, in the encoding chosen for the whole file.
-class LineReader {
+// Decodes texts that are likely to repeat (size texts: a scan makes a few thousand different ones
+// at most) into shared copies of the earlier ones. One per thread.
+class SharedTexts {
 public:
-    LineReader(QByteArrayView bytes, TextEncoding encoding) : m_bytes(bytes), m_encoding(encoding) {}
+    explicit SharedTexts(TextEncoding encoding) : m_encoding(encoding) {}
 
-    [[nodiscard]] bool atEnd() const noexcept { return m_pos >= m_bytes.size(); }
-
-    QString readText() { return decodeText(restOfLine(), m_encoding); }
-
-    // A text line that is likely to repeat: a shared copy of an earlier one where it does.
-    QString readRepeatedText()
+    QString decode(QByteArrayView line)
     {
-        const QByteArrayView line = restOfLine();
         if (line.size() > kMaxSharedTextLength)
             return decodeText(line, m_encoding);
         const QByteArray key = QByteArray::fromRawData(line.data(), line.size());
@@ -99,6 +95,26 @@ public:
             m_shared.insert(QByteArray(line.data(), line.size()), text);
         return text;
     }
+
+private:
+    TextEncoding m_encoding;
+    QHash<QByteArray, QString> m_shared;
+};
+
+// Reads the lines of a catalogue file by its rules: a line ends at CR LF, a lone CR or a lone LF;
+// at the end of the file a text line reads empty and an integer line 0. Works on the bytes; text
+// lines are handed back as they lie in the bytes, for each to be decoded on its own in the
+// encoding chosen for the whole file.
+class LineReader {
+public:
+    LineReader(QByteArrayView bytes, TextEncoding encoding) : m_bytes(bytes), m_encoding(encoding) {}
+
+    [[nodiscard]] bool atEnd() const noexcept { return m_pos >= m_bytes.size(); }
+
+    QString readText() { return decodeText(restOfLine(), m_encoding); }
+
+    // The bytes of a text line, valid as long as the file's bytes are.
+    QByteArrayView readTextBytes() { return restOfLine(); }
 
     struct Number {
         std::int64_t value = 0;
@@ -135,10 +151,10 @@ public:
         const Conversion conversion = convert(token, number.value);
         if (conversion != Conversion::Done) {
             // One arg() call, so that a % in the token is not taken for a place holder.
-            number.error = QStringLiteral("line %1: \"%2\" %3")
+            number.error = QCoreApplication::translate("diskory::Files", "line %1: \"%2\" %3")
                                .arg(QString::number(numberLine), decodeText(token, m_encoding),
-                                    conversion == Conversion::OutOfRange ? QStringLiteral("is out of range")
-                                                                         : QStringLiteral("is not a number"));
+                                    conversion == Conversion::OutOfRange ? QCoreApplication::translate("diskory::Files", "is out of range")
+                                                                         : QCoreApplication::translate("diskory::Files", "is not a number"));
             m_errorLine = numberLine;
         }
         return number;
@@ -222,17 +238,42 @@ private:
 
     QByteArrayView m_bytes;
     TextEncoding m_encoding;
-    QHash<QByteArray, QString> m_shared;
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
     qsizetype m_errorLine = 0;
 };
 
-// Kind codes are 16-bit unsigned numbers in the file; the model's range is 0 to 6.
-int kindCode(std::int64_t number)
+// A row as the first pass of a load finds it: its kind code and where its texts lie.
+struct RowLines {
+    int kind;
+    QByteArrayView caption;
+    QByteArrayView size;
+    QByteArrayView path;
+};
+
+// The second pass: the rows' texts decoded, a large catalogue's in runs on several threads, each
+// with its own shared size texts. rows has the size of lines.
+void decodeRows(const std::vector<RowLines>& lines, std::vector<CatalogueEntry>& rows, TextEncoding encoding)
 {
-    const auto code = static_cast<std::uint16_t>(static_cast<std::uint64_t>(number));
-    return std::min<int>(code, kPlainEntry);
+    const auto decodeRun = [&](std::size_t first, std::size_t last) {
+        SharedTexts sizes(encoding);
+        for (std::size_t i = first; i < last; ++i) {
+            CatalogueEntry& row = rows[i];
+            row.StateIndex = lines[i].kind;
+            row.Caption = decodeText(lines[i].caption, encoding);
+            row.Size = sizes.decode(lines[i].size);
+            row.Path = decodeText(lines[i].path, encoding);
+        }
+    };
+    if (lines.size() < kMinRowsForEncodingThreads) {
+        decodeRun(0, lines.size());
+        return;
+    }
+    const std::size_t tasks = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxEncodingThreads);
+    const std::size_t share = (lines.size() + tasks - 1) / tasks;
+    common::runTasks(tasks, [&](std::size_t task) {
+        decodeRun(std::min(lines.size(), task * share), std::min(lines.size(), (task + 1) * share));
+    });
 }
 
 LoadResult failure(const QString& fileName, const QString& reason, qsizetype line = 0)
@@ -248,7 +289,7 @@ LoadResult failure(const QString& fileName, const QString& reason, qsizetype lin
 // pipe waits for a writer) and looked at again, in case another file took its place meanwhile.
 std::optional<QString> openRegularFile(QFile& file)
 {
-    const QString notRegular = QStringLiteral("Not a regular file");
+    const QString notRegular = QCoreApplication::translate("diskory::Files", "Not a regular file");
     const QByteArray name = QFile::encodeName(file.fileName());
     struct stat info{};
     if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode))
@@ -439,25 +480,27 @@ LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName)
                                &colours.HeadBackColor, &colours.TableTextColor, &colours.TableBackColor})
             integer(*colour);
 
-        reserveRows(loaded.catalogue, bytes);
+        // 1. Where each row's lines lie, and its kind code: the reading rules need one pass from
+        //    the start. 2. The texts decoded, which is most of the work, row by row on any thread.
+        std::vector<RowLines> lines;
+        reserveRows(lines, bytes);
         while (converted && !reader.atEnd()) {
-            CatalogueEntry row;
             std::int64_t kind = 0;
             integer(kind);
-            row.StateIndex = kindCode(kind);
-            row.Caption = reader.readText();
-            row.Size = reader.readRepeatedText();
-            row.Path = reader.readText();
-            loaded.catalogue.append(std::move(row));
+            const QByteArrayView caption = reader.readTextBytes();
+            const QByteArrayView size = reader.readTextBytes();
+            lines.push_back({kindCodeOf(kind), caption, size, reader.readTextBytes()});
         }
         if (!converted)
             return failure(fileName, reason, reader.errorLine());
+        loaded.catalogue.rows().resize(lines.size());
+        decodeRows(lines, loaded.catalogue.rows(), encoding);
 
         LoadResult result;
         result.loaded = std::move(loaded);
         return result;
     } catch (const std::bad_alloc&) {
-        return failure(fileName, QStringLiteral("Not enough memory"));
+        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
     }
 }
 
@@ -477,8 +520,27 @@ LoadResult loadCatalogueFrom(QIODevice& file, const QString& fileName)
 {
     try {
         QByteArray bytes;
+        if (std::optional<QString> error = readWholeFile(file, fileName, bytes)) {
+            LoadResult result;
+            result.error = std::move(*error);
+            return result;
+        }
+        return readCatalogueFile(bytes, fileName);
+    } catch (const std::bad_alloc&) {
+        return failure(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
+    }
+}
+
+std::optional<QString> readWholeFile(QIODevice& file, const QString& fileName, QByteArray& bytes)
+{
+    const auto tooLarge = [&] {
+        return loadError(fileName,
+                         QCoreApplication::translate("diskory::Files", "The file is larger than %1 bytes").arg(kMaxFileSize));
+    };
+    try {
+        bytes.clear();
         if (!file.isSequential() && file.size() > kMaxFileSize)
-            return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize));
+            return tooLarge();
         // A file is read in one go; a device without a size (a pipe, /dev/zero) in chunks, so that
         // it stops at the limit too.
         qint64 chunk = file.isSequential() ? qint64{1} << 22 : file.size() + 1;
@@ -487,18 +549,25 @@ LoadResult loadCatalogueFrom(QIODevice& file, const QString& fileName)
             bytes.resize(before + chunk);
             const qint64 n = file.read(bytes.data() + before, chunk);
             if (n < 0)
-                return failure(fileName, file.errorString());
+                return loadError(fileName, file.errorString());
             bytes.resize(before + n);
             if (n == 0)
-                break;
+                return std::nullopt;
             if (bytes.size() > kMaxFileSize)
-                return failure(fileName, QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize));
+                return tooLarge();
             chunk = qint64{1} << 22;
         }
-        return readCatalogueFile(bytes, fileName);
     } catch (const std::bad_alloc&) {
-        return failure(fileName, QStringLiteral("Not enough memory"));
+        bytes.clear();
+        return loadError(fileName, QCoreApplication::translate("diskory::Files", "Not enough memory"));
     }
+}
+
+int kindCodeOf(std::int64_t number) noexcept
+{
+    // Kind codes are 16-bit unsigned numbers in the file; the model's range is 0 to 6.
+    const auto code = static_cast<std::uint16_t>(static_cast<std::uint64_t>(number));
+    return std::min<int>(code, kPlainEntry);
 }
 
 QString loadedCaption(const QString& baseCaption, const StoredSettings& settings)

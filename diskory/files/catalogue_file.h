@@ -79,6 +79,14 @@ LoadResult loadCatalogueFrom(QIODevice& device, const QString& fileName);
 // Converts the bytes of a catalogue file; fileName only names the file in an error text.
 LoadResult readCatalogueFile(QByteArrayView bytes, const QString& fileName);
 
+// The kind code a number read from a file stands for: the number taken modulo 65536 (as a 16-bit
+// unsigned number), a result above 6 read as 6, a plain entry. The rule of every reader.
+[[nodiscard]] int kindCodeOf(std::int64_t number) noexcept;
+
+// Reads all of device (a file, a pipe, standard input) into bytes, up to the size limit of a
+// catalogue file (1 GiB). Returns the load error, naming fileName and the reason, or nothing.
+[[nodiscard]] std::optional<QString> readWholeFile(QIODevice& device, const QString& fileName, QByteArray& bytes);
+
 // The main window's caption after a load: baseCaption + " [" + path + " (" + SizeText(total) + ")]".
 [[nodiscard]] QString loadedCaption(const QString& baseCaption, const StoredSettings& settings);
 

@@ -121,6 +121,52 @@ void LineWriter::htmlText(QStringView text)
     appendEncoded(text.sliced(runStart));
 }
 
+void LineWriter::csvField(QStringView text)
+{
+    const auto needsQuotes = [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(text.begin(), text.end(), needsQuotes)) {
+        appendEncoded(text);
+        return;
+    }
+    raw("\"");
+    qsizetype runStart = 0;
+    for (qsizetype quote = text.indexOf(u'"'); quote >= 0; quote = text.indexOf(u'"', quote + 1)) {
+        appendEncoded(text.sliced(runStart, quote + 1 - runStart));  // the quote once here ...
+        runStart = quote;                                             // ... and again with the next run
+    }
+    appendEncoded(text.sliced(runStart));
+    raw("\"");
+}
+
+void LineWriter::jsonString(QStringView text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    raw("\"");
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        appendEncoded(text.sliced(runStart, i - runStart));
+        runStart = i + 1;
+        switch (c) {
+        case u'"': raw("\\\""); break;
+        case u'\\': raw("\\\\"); break;
+        case u'\b': raw("\\b"); break;
+        case u'\f': raw("\\f"); break;
+        case u'\n': raw("\\n"); break;
+        case u'\r': raw("\\r"); break;
+        case u'\t': raw("\\t"); break;
+        default: {
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+            append(escape, sizeof escape);
+        }
+        }
+    }
+    appendEncoded(text.sliced(runStart));
+    raw("\"");
+}
+
 void LineWriter::number(std::int64_t value)
 {
     char digits[24];

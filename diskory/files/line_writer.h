@@ -1,5 +1,5 @@
 #pragma once
-// Buffered output of UTF-8 text lines ending in CR LF, shared by the three writers.
+// Buffered output of UTF-8 text lines, shared by the writers.
 //
 // Collects output in a buffer of about a megabyte and hands it to the device in large writes; a
 // failed write is remembered and every later call becomes a no-op, so a writer can run to its end
@@ -35,10 +35,17 @@ public:
     // Text for an HTML page: & < > " become &amp; &lt; &gt; &quot;, and each CR, LF and Ctrl-Z one
     // blank.
     void htmlText(QStringView text);
+    // A CSV field: the text as it stands, or in double quotes (each quote in it doubled) when it
+    // holds a comma, a double quote, a CR or an LF.
+    void csvField(QStringView text);
+    // A JSON string: the text in double quotes, with " and \ escaped by a backslash, and every
+    // control character below U+0020 as \b, \f, \n, \r, \t or \u00XX.
+    void jsonString(QStringView text);
     void number(std::int64_t value);
     void number(std::uint64_t value);
     void blanks(qsizetype count);
     void endLine() { raw("\r\n"); }
+    void lineFeed() { raw("\n"); }
 
     // Hands the rest of the buffer to the device. False when any write failed.
     [[nodiscard]] bool finish();

@@ -5,6 +5,7 @@
 
 #include "common/interrupt_cleanup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -82,8 +83,8 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
         if (errno == ELOOP || errno == ENOTDIR) {
             struct stat link{};
             if (::lstat(QFile::encodeName(folder).constData(), &link) == 0 && S_ISLNK(link.st_mode))
-                return fail(folder, QStringLiteral("The folder is a symbolic link"));
-            return fail(folder, QStringLiteral("Not a folder"));
+                return fail(folder, QCoreApplication::translate("diskory::Files", "The folder is a symbolic link"));
+            return fail(folder, QCoreApplication::translate("diskory::Files", "Not a folder"));
         }
         return fail(folder, systemReason(errno));
     }
@@ -91,10 +92,10 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
     if (::fstat(dir.get(), &info) != 0)
         return fail(folder, systemReason(errno));
     if (info.st_uid != ::geteuid())
-        return fail(folder, QStringLiteral("The folder belongs to another user"));
+        return fail(folder, QCoreApplication::translate("diskory::Files", "The folder belongs to another user"));
     // Nobody else may see or swap the page: a folder of the user's that others may enter is closed.
     if ((info.st_mode & 07077) != 0 && ::fchmod(dir.get(), 0700) != 0)
-        return fail(folder, QStringLiteral("The folder's permissions cannot be set to 0700: %1").arg(systemReason(errno)));
+        return fail(folder, QCoreApplication::translate("diskory::Files", "The folder's permissions cannot be set to 0700: %1").arg(systemReason(errno)));
 
     QByteArray temporaryName;
     int fd = -1;
@@ -106,7 +107,7 @@ PreviewResult writePreviewPage(const Catalogue& catalogue, const CatalogueSettin
             break;
     }
     if (fd < 0)
-        return fail(result.fileName, QStringLiteral("Cannot create a file in the folder %1: %2")
+        return fail(result.fileName, QCoreApplication::translate("diskory::Files", "Cannot create a file in the folder %1: %2")
                                          .arg(QDir::toNativeSeparators(folder), systemReason(errno)));
     const FileDescriptor page(fd);
     // SIGTERM, SIGINT and SIGHUP remove the unfinished page before the program ends.

@@ -1,21 +1,17 @@
 #include "library_store.h"
 
+#include "pg_store.h"
 #include "sqlite_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace diskory::library {
 
 StoreResult<std::unique_ptr<LibraryStore>> openLibrary(const QString& location)
 {
-    // The seam for server backends: their locations are told apart by their beginnings.
-    for (const QLatin1String scheme :
-         {QLatin1String("postgresql://"), QLatin1String("postgres://"), QLatin1String("pg:")}) {
-        if (location.startsWith(scheme))
-            return StoreResult<std::unique_ptr<LibraryStore>>::failure(
-                QStringLiteral("Cannot open the library %1: this diskory keeps libraries in SQLite files only.")
-                    .arg(location));
-    }
+    if (isServerLocation(location))
+        return openServerLibrary(location);
     return SqliteStore::openFile(location, location == defaultLibraryLocation());
 }
 

@@ -70,6 +70,8 @@ struct CatalogueSource {
 
     [[nodiscard]] static CatalogueSource ofFile(const QString& canonicalPath) { return {canonicalPath, {}}; }
     [[nodiscard]] static CatalogueSource ofFolder(const QString& canonicalFolder) { return {{}, canonicalFolder}; }
+
+    friend bool operator==(const CatalogueSource&, const CatalogueSource&) = default;
 };
 
 struct CatalogueInfo {
@@ -136,8 +138,15 @@ public:
     // with false when the wait is over. Called on the thread that writes.
     virtual void setWaitNotifier(std::function<void(bool waiting)> notifier) = 0;
 
+    // Makes the library's tables, or brings older ones up to date; nothing changes in a library of
+    // this program's format.
+    virtual StoreResult<Done> initialise() = 0;
+
     // Adds a catalogue in one transaction, or replaces the entry with the same source.
     virtual StoreResult<AddOutcome> add(const LoadedCatalogue& catalogue, const CatalogueSource& source) = 0;
+    // Adds a catalogue read from another library with its source and its added time; keepId: under
+    // its id too (for a copy into an empty library, so that the copy answers in the same order).
+    virtual StoreResult<AddOutcome> copyIn(const LibraryCatalogue& catalogue, bool keepId) = 0;
     // Removes the catalogues with these ids in one transaction; when one of them is not in the
     // library, nothing is removed and the error names it.
     virtual StoreResult<Done> remove(const std::vector<std::int64_t>& ids) = 0;
@@ -160,8 +169,10 @@ public:
     virtual StoreResult<std::vector<CatalogueEntry>> rows(std::int64_t id, std::int64_t first, std::int64_t count) = 0;
 };
 
-// Opens the library at location. Every location is an SQLite file's path for now; a library that
-// does not exist yet reads as empty and is made by its first write. A folder, a file that is not a
+// Opens the library at location: a PostgreSQL database for a location that begins with
+// postgresql://, postgres:// (a libpq URI) or pg: (a libpq key=value string, as pg:service=NAME),
+// else an SQLite file's path. A file library that does not exist yet reads as empty and is made by
+// its first write. A folder, a file that is not a
 // library, a damaged one or one of a newer format is refused.
 StoreResult<std::unique_ptr<LibraryStore>> openLibrary(const QString& location);
 

@@ -36,7 +36,9 @@ public:
     [[nodiscard]] bool exists() const override { return m_db.isOpen(); }
     void setWaitNotifier(std::function<void(bool)> notifier) override { m_notifier = std::move(notifier); }
 
+    StoreResult<Done> initialise() override;
     StoreResult<AddOutcome> add(const LoadedCatalogue& catalogue, const CatalogueSource& source) override;
+    StoreResult<AddOutcome> copyIn(const LibraryCatalogue& catalogue, bool keepId) override;
     StoreResult<Done> remove(const std::vector<std::int64_t>& ids) override;
     StoreResult<std::vector<CatalogueInfo>> list() override;
     StoreResult<FindSummary> find(const FindQuery& query, const std::function<bool(const FoundRow&)>& onRow,
@@ -51,6 +53,10 @@ private:
     class Transaction;
 
     SqliteStore(QString fileName, bool createFolder);
+
+    // An add; wantedId 0: the entry with the same source, else a new id.
+    [[nodiscard]] StoreResult<AddOutcome> addAs(const LoadedCatalogue& catalogue, const CatalogueSource& source,
+                                                std::int64_t wantedId, std::int64_t addedSecs);
 
     [[nodiscard]] QString connect(bool create);
     void configure();

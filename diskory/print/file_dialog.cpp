@@ -1,5 +1,6 @@
 #include "diskory/print/file_dialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -19,8 +20,8 @@ QString missingFolderText(const QString& fileName)
         return {};
     const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
     if (folder.exists())
-        return QStringLiteral("%1 is not a folder.").arg(name);
-    return QStringLiteral("The folder %1 does not exist.").arg(name);
+        return QCoreApplication::translate("diskory::FileDialog", "%1 is not a folder.").arg(name);
+    return QCoreApplication::translate("diskory::FileDialog", "The folder %1 does not exist.").arg(name);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "diskory/print/font_chooser.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -93,7 +94,7 @@ QStringList chooserFaces()
 
 TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(QCoreApplication::translate("diskory::FontChooser", "Font"));
 
     m_faces = chooserFaces();
     m_face = new QComboBox(this);
@@ -105,10 +106,10 @@ TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
     m_size->setObjectName(QStringLiteral("FontSize"));
     m_size->setRange(kMinPrintFontPoints, kMaxPrintFontPoints);
 
-    m_bold = new QCheckBox(QStringLiteral("&Bold"), this);
-    m_italic = new QCheckBox(QStringLiteral("&Italic"), this);
-    m_underline = new QCheckBox(QStringLiteral("&Underline"), this);
-    m_strikeOut = new QCheckBox(QStringLiteral("Stri&keout"), this);
+    m_bold = new QCheckBox(QCoreApplication::translate("diskory::FontChooser", "&Bold"), this);
+    m_italic = new QCheckBox(QCoreApplication::translate("diskory::FontChooser", "&Italic"), this);
+    m_underline = new QCheckBox(QCoreApplication::translate("diskory::FontChooser", "&Underline"), this);
+    m_strikeOut = new QCheckBox(QCoreApplication::translate("diskory::FontChooser", "Stri&keout"), this);
 
     m_colour = new QComboBox(this);
     m_colour->setObjectName(QStringLiteral("FontColour"));
@@ -126,11 +127,11 @@ TPrintFontChooser::TPrintFontChooser(QWidget* parent) : QDialog(parent)
     m_sample->setFrameShape(QFrame::StyledPanel);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Font:"), m_face);
-    form->addRow(QStringLiteral("&Size:"), m_size);
-    form->addRow(QStringLiteral("&Color:"), m_colour);
+    form->addRow(QCoreApplication::translate("diskory::FontChooser", "&Font:"), m_face);
+    form->addRow(QCoreApplication::translate("diskory::FontChooser", "&Size:"), m_size);
+    form->addRow(QCoreApplication::translate("diskory::FontChooser", "&Color:"), m_colour);
 
-    auto* styles = new QGroupBox(QStringLiteral("Style and effects"), this);
+    auto* styles = new QGroupBox(QCoreApplication::translate("diskory::FontChooser", "Style and effects"), this);
     auto* styleLayout = new QHBoxLayout(styles);
     for (QCheckBox* box : {m_bold, m_italic, m_underline, m_strikeOut})
         styleLayout->addWidget(box);

@@ -1,5 +1,6 @@
 #include "diskory/print/fonts.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,12 +69,12 @@ TFrmFont::TFrmFont(QWidget* parent)
     : QDialog(parent), m_fonts(DefaultPrintFonts()), m_chooser(std::make_unique<DialogFontChooser>())
 {
     setObjectName(QStringLiteral("FrmFont"));
-    setWindowTitle(QStringLiteral("Print Fonts"));
+    setWindowTitle(QCoreApplication::translate("diskory::TFrmFont", "Print Fonts"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(305, 207);
     move(50, 252);
 
-    auto* hint = new QLabel(QStringLiteral("Click on a Text to change the Font."), this);
+    auto* hint = new QLabel(QCoreApplication::translate("diskory::TFrmFont", "Click on a Text to change the Font."), this);
     hint->setObjectName(QStringLiteral("Label1"));
     hint->move(16, 8);
     fitWidth(hint, 200 - 16 - 2);
@@ -96,12 +97,12 @@ TFrmFont::TFrmFont(QWidget* parent)
         m_samples[code] = sample;
     }
 
-    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
+    m_ok = new QPushButton(QCoreApplication::translate("diskory::TFrmFont", "&Ok"), this);
     m_ok->setObjectName(QStringLiteral("BtnOk"));
     m_ok->setGeometry(200, 8, 97, 25);
     connect(m_ok, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel = new QPushButton(QCoreApplication::translate("diskory::TFrmFont", "&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("BtnCancel"));
     m_cancel->setGeometry(200, 40, 97, 25);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });

@@ -6,6 +6,7 @@
 #include "diskory/print/file_dialog.h"
 #include "diskory/print/fonts.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -56,12 +57,12 @@ namespace {
 void DialogPrintPrompter::printerSetup(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setWindowTitle(QCoreApplication::translate("diskory::TFormPrintPrev", "Printer Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // Accepting only keeps the choice; the button must not promise a printout.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(QStringLiteral("&OK"));
+            ok->setText(QCoreApplication::translate("diskory::TFormPrintPrev", "&OK"));
     }
     // The dialog hands its choice to the printer only when accepted.
     dialog.exec();
@@ -69,8 +70,8 @@ void DialogPrintPrompter::printerSetup(QWidget* parent, QPrinter& printer)
 
 std::optional<QString> DialogPrintPrompter::pdfFileName(QWidget* parent, const QString& suggested)
 {
-    FileDialog dialog(parent, QStringLiteral("Save Cover as PDF"));
-    dialog.setNameFilter(QStringLiteral("PDF file (*.pdf)"));
+    FileDialog dialog(parent, QCoreApplication::translate("diskory::TFormPrintPrev", "Save Cover as PDF"));
+    dialog.setNameFilter(QCoreApplication::translate("diskory::TFormPrintPrev", "PDF file (*.pdf)"));
     const QFileInfo offered(suggested);
     dialog.setDirectory(offered.absolutePath());
     dialog.selectFile(offered.fileName());
@@ -84,7 +85,7 @@ std::optional<QString> DialogPrintPrompter::pdfFileName(QWidget* parent, const Q
 
 void DialogPrintPrompter::showError(QWidget* parent, const QString& text)
 {
-    QMessageBox::warning(parent, QStringLiteral("Print Prevue"), text);
+    QMessageBox::warning(parent, QCoreApplication::translate("diskory::TFormPrintPrev", "Print Prevue"), text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -98,7 +99,7 @@ TFormPrintPrev::TFormPrintPrev(TFrmFont* fonts, QWidget* parent)
       m_prompter(std::make_unique<DialogPrintPrompter>())
 {
     setObjectName(QStringLiteral("FormPrintPrev"));
-    setWindowTitle(QStringLiteral("Print Prevue"));
+    setWindowTitle(QCoreApplication::translate("diskory::TFormPrintPrev", "Print Prevue"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -111,7 +112,7 @@ TFormPrintPrev::TFormPrintPrev(TFrmFont* fonts, QWidget* parent)
     m_panel->setFrameShadow(QFrame::Raised);
     m_panel->setGeometry(0, 0, width(), 31);
 
-    m_columnsLabel = new QLabel(QStringLiteral("Columns:"), m_panel);
+    m_columnsLabel = new QLabel(QCoreApplication::translate("diskory::TFormPrintPrev", "Columns:"), m_panel);
     m_columnsLabel->setObjectName(QStringLiteral("Label1"));
     // Kept clear of the field beside it, which the stand-in for the dialog font would overlap.
     m_columnsLabel->adjustSize();
@@ -132,23 +133,23 @@ TFormPrintPrev::TFormPrintPrev(TFrmFont* fonts, QWidget* parent)
     m_columnsLabel->setBuddy(m_columns);
     connect(m_columns, &QSpinBox::valueChanged, this, &TFormPrintPrev::UpDown1Changing);
 
-    m_fontButton = new QPushButton(QStringLiteral("&Fonts"), m_panel);
+    m_fontButton = new QPushButton(QCoreApplication::translate("diskory::TFormPrintPrev", "&Fonts"), m_panel);
     m_fontButton->setObjectName(QStringLiteral("BtnFont"));
     m_fontButton->setGeometry(168, 3, 73, 25);
     connect(m_fontButton, &QPushButton::clicked, this, &TFormPrintPrev::BtnFontClick);
 
-    m_print = new QPushButton(QStringLiteral("&Print"), this);
+    m_print = new QPushButton(QCoreApplication::translate("diskory::TFormPrintPrev", "&Print"), this);
     m_print->setObjectName(QStringLiteral("Print"));
     m_print->setGeometry(8, 3, 73, 25);
     m_print->setDefault(true);
     connect(m_print, &QPushButton::clicked, this, &TFormPrintPrev::PrintClick);
 
-    m_setup = new QPushButton(QStringLiteral("S&ettings"), this);
+    m_setup = new QPushButton(QCoreApplication::translate("diskory::TFormPrintPrev", "S&ettings"), this);
     m_setup->setObjectName(QStringLiteral("Settings"));
     m_setup->setGeometry(88, 3, 73, 25);
     connect(m_setup, &QPushButton::clicked, this, &TFormPrintPrev::SettingsClick);
 
-    m_exit = new QPushButton(QStringLiteral("E&xit"), this);
+    m_exit = new QPushButton(QCoreApplication::translate("diskory::TFormPrintPrev", "E&xit"), this);
     m_exit->setObjectName(QStringLiteral("Exit"));
     m_exit->setGeometry(248, 3, 73, 25);
     connect(m_exit, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
@@ -313,7 +314,7 @@ void TFormPrintPrev::printToPrinter()
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         if (m_prompter)
-            m_prompter->showError(this, QStringLiteral("Could not print on the printer \"%1\".")
+            m_prompter->showError(this, QCoreApplication::translate("diskory::TFormPrintPrev", "Could not print on the printer \"%1\".")
                                             .arg(m_printer->printerName()));
         return;
     }
@@ -358,7 +359,7 @@ void TFormPrintPrev::printToPdf()
     });
     if (error) {
         m_prompter->showError(this, pageStarted ? *error
-                                                : saveError(path, QStringLiteral("the PDF page could not be started")));
+                                                : saveError(path, QCoreApplication::translate("diskory::TFormPrintPrev", "the PDF page could not be started")));
         return;
     }
     m_printer->setOutputFileName(path);

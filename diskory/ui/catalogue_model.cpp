@@ -116,21 +116,24 @@ QVariant CatalogueModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case NameColumn: return QStringLiteral("Name");
-    case SizeColumn: return QStringLiteral("Size");
-    case PathColumn: return QStringLiteral("Path");
+    case NameColumn: return tr("Name");
+    case SizeColumn: return tr("Size");
+    case PathColumn: return tr("Path");
     default: return {};
     }
 }
 
 Qt::ItemFlags CatalogueModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
+    return index.isValid() ? columnFlags(index.column()) : Qt::NoItemFlags;
+}
+
+Qt::ItemFlags CatalogueModel::columnFlags(int column) const noexcept
+{
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (!m_locked) {
         flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-        if (index.column() == NameColumn)
+        if (column == NameColumn)
             flags |= Qt::ItemIsEditable;
     }
     return flags;

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role = Qt::DisplayRole) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The flags of every row's cell in column: they depend on the column and the lock alone.
+    [[nodiscard]] Qt::ItemFlags columnFlags(int column) const noexcept;
 
     // Editing (catalogue_model_editing.cpp). Each refuses while the model is locked and returns
     // whether the catalogue changed. Rows are identified by their current index.

@@ -1,5 +1,5 @@
 #pragma once
-// diskory's command line: `diskory [FILE.dkx | FOLDER]`, with --help and --version. It is read
+// diskory's command line: `diskory [FILE.dkx | FOLDER]`, with --library PATH, --help and --version. It is read
 // before the window toolkit starts, so that --help, --version and a wrong command line need no
 // display. The toolkit's own options (-platform, -style, -display, ...) are let through to it.
 
@@ -16,6 +16,7 @@ inline constexpr int kUsageStatus = 2;
 struct CommandLine {
     std::optional<int> exitStatus;    // set: the program ends at once with it (help, version, usage)
     std::optional<QString> argument;  // the file or folder to open (TMainWindow::openArgument)
+    QString library;                  // --library PATH; empty when not given
 };
 
 // "diskory 1.0ß20", the version of the main window's caption.

@@ -14,19 +14,19 @@ QStringList TFormInfo::aboutLines()
 {
     return {
         QStringLiteral("Diskory"),
-        QStringLiteral("Catalogues the folders and files of a CD or any folder tree."),
+        tr("Catalogues the folders and files of a CD or any folder tree."),
         QString(),
-        QStringLiteral("Written by the Diskory developers"),
-        QStringLiteral("Written in 2026"),
-        QStringLiteral("Made by the Diskory project"),
-        QStringLiteral("Home page: the help page diskory-help.html installed with the program"),
+        tr("Written by the Diskory developers"),
+        tr("Written in 2026"),
+        tr("Made by the Diskory project"),
+        tr("Home page: the help page diskory-help.html installed with the program"),
     };
 }
 
 TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormInfo"));
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(tr("Info"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(328, 195);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -43,7 +43,7 @@ TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent)
     m_text->setReadOnly(true);
     m_text->setPlainText(aboutLines().join(QLatin1Char('\n')));
 
-    Button1 = new QPushButton(QStringLiteral("&Close"), this);
+    Button1 = new QPushButton(tr("&Close"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(135, 166, 137, 25);
     connect(Button1, &QPushButton::clicked, this, &TFormInfo::Button1Click);

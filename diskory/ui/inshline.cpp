@@ -29,7 +29,7 @@ QLineEdit* addField(QWidget* parent, const QString& label, const QString& name, 
 TFormHeadline::TFormHeadline(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormHeadline"));
-    setWindowTitle(QStringLiteral("Insert or Edit Headline"));
+    setWindowTitle(tr("Insert or Edit Headline"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -37,11 +37,11 @@ TFormHeadline::TFormHeadline(QWidget* parent) : QDialog(parent)
     setFont(font);
     setFixedSize(327, 176);
 
-    m_edit = addField(this, QStringLiteral("Text:"), QStringLiteral("Edit"), 8, QString());
-    m_edit2 = addField(this, QStringLiteral("Size:"), QStringLiteral("Edit2"), 40, QStringLiteral("0"));
-    m_edit3 = addField(this, QStringLiteral("Path:"), QStringLiteral("Edit3"), 72, QStringLiteral("/"));
+    m_edit = addField(this, tr("Text:"), QStringLiteral("Edit"), 8, QString());
+    m_edit2 = addField(this, tr("Size:"), QStringLiteral("Edit2"), 40, QStringLiteral("0"));
+    m_edit3 = addField(this, tr("Path:"), QStringLiteral("Edit3"), 72, QStringLiteral("/"));
 
-    auto* levelGroup = new QGroupBox(QStringLiteral("Headline Size"), this);
+    auto* levelGroup = new QGroupBox(tr("Headline Size"), this);
     levelGroup->setGeometry(8, 112, 105, 57);
     // The field and its arrows are one spin box; typed values are held to 1..7 as well, since
     // the commands turn the level into a code and every code must stay within 0..6.
@@ -51,22 +51,22 @@ TFormHeadline::TFormHeadline(QWidget* parent) : QDialog(parent)
     m_edit1->setWrapping(false);
     m_edit1->setValue(2);
     m_edit1->setGeometry(8, 20, 57, 21);
-    m_edit1->setToolTip(QStringLiteral("1 to 6 corresponds to H1..H6, 7 corresponds to normal text"));
+    m_edit1->setToolTip(tr("1 to 6 corresponds to H1..H6, 7 corresponds to normal text"));
 
     // Shown only: no command reads or sets the alignment.
-    auto* alignGroup = new QGroupBox(QStringLiteral("Align"), this);
+    auto* alignGroup = new QGroupBox(tr("Align"), this);
     alignGroup->setGeometry(128, 112, 113, 57);
     m_comboBox1 = new QComboBox(alignGroup);
     m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->addItems({QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")});
+    m_comboBox1->addItems({tr("left"), tr("center"), tr("right")});
     m_comboBox1->setGeometry(8, 20, 97, 21);
 
-    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+    auto* ok = new QPushButton(tr("&Ok"), this);
     ok->setObjectName(QStringLiteral("BtnOk"));
     ok->setGeometry(248, 8, 73, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
     cancel->setGeometry(248, 40, 73, 25);
     cancel->setAutoDefault(false);

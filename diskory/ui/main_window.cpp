@@ -63,12 +63,15 @@ TMainWindow::TMainWindow(QWidget* parent, std::unique_ptr<Prompter> prompter, Sc
     column->addWidget(bar);
     column->addWidget(buildPathStrip(central));
     buildList();
+    column->addWidget(buildFilterBar(central));
     ListView1->setParent(central);
     column->addWidget(ListView1, 1);
+    column->addWidget(buildComparePanel(central));
     setCentralWidget(central);
     buildStatusBar();
     bindListEvents();
     bindFileOpening();
+    bindLibrary();
 
     connect(m_scan, &ScanRunner::progress, this, &TMainWindow::scanProgress);
     connect(m_scan, &ScanRunner::finished, this, &TMainWindow::scanDone);

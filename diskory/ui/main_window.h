@@ -21,6 +21,7 @@
 #include <QPersistentModelIndex>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,12 +38,19 @@ QT_END_NAMESPACE
 namespace diskory {
 
 class CatalogueModel;
+class CompareMarks;
+class ListFilter;
 class StatusPanel;
 class TFormInfo;
 class TFormOptions;
 class TFormHeadline;
 class TFormPrintPrev;
 class TFrmFont;
+class TFormFind;
+
+namespace library {
+struct LibraryCatalogue;
+}
 
 // The windows made after the main window, in their order of creation.
 struct DiskoryDialogs {
@@ -59,7 +67,7 @@ public:
     // The caption with no catalogue named; BaseCaption of the settings.
     static QString startCaption();
     // The texts of the status line that the window itself writes.
-    static QString searchingText() { return QStringLiteral("Searching ..."); }
+    static QString searchingText() { return tr("Searching ..."); }
 
     // prompter answers the commands' questions (file dialogs, error boxes); scan runs the folder
     // scan on the worker. Both default to the real ones.
@@ -76,6 +84,12 @@ public:
     [[nodiscard]] const CatalogueModel& model() const noexcept { return *m_model; }
     [[nodiscard]] QTreeView* listView() const noexcept { return ListView1; }
     [[nodiscard]] bool scanRunning() const noexcept;
+    // The filter bar above the list (Ctrl+F), which maps the list's rows to the catalogue's.
+    [[nodiscard]] ListFilter* listFilter() const noexcept { return m_filter; }
+    // The marks of "Compare with..." on the list's rows, and the command's action (Ctrl+Shift+D),
+    // for the Load button's menu.
+    [[nodiscard]] CompareMarks* compareMarks() const noexcept { return m_compare; }
+    [[nodiscard]] QAction* compareAction() const noexcept { return m_compareAction; }
 
     // The three panels of the status bar: 0 the status line, 1 the folder count, 2 the hint.
     [[nodiscard]] QString panelText(int panel) const;
@@ -93,6 +107,16 @@ public:
     void openArgument(const QString& argument);
     // The Load button's menu (right click, Ctrl+Shift+O): the recent files, then other commands.
     [[nodiscard]] QMenu* loadMenu() const noexcept { return m_loadMenu; }
+
+    // The library (main_window_library.cpp): the --library option, then DISKORY_LIBRARY, then the
+    // Find window's setting, then the default.
+    void setLibraryOption(const QString& location) { m_libraryOption = location; }
+    [[nodiscard]] QString libraryLocation() const;
+    // The Find window, once it has been opened; nullptr before.
+    [[nodiscard]] TFormFind* findWindow() const noexcept { return m_findWindow; }
+    // Shows a catalogue from the library with its row `row` selected and in view, as Load shows a
+    // file. Does nothing while a scan runs; true when it was shown.
+    bool showLibraryCatalogue(const library::LibraryCatalogue& catalogue, std::int64_t row);
 
 signals:
     void scanStarted();
@@ -115,6 +139,12 @@ public slots:
     void BtnHelp1Click();
     void BtnExitClick();
     void BtnBrowseClick();
+    // Compare with...: marks what changed from a catalogue file to the list (main_window_list_tools.cpp).
+    void CompareWithClick();
+    void BtnFindClick();  // opens the Find window (made the first time)
+    // Adds the list to the library: keyed by its catalogue file when it was loaded from or saved
+    // to one, otherwise a new entry. The add runs on a worker; the status line tells the outcome.
+    void addToLibrary();
 
     // The list's editing events (main_window_editing.cpp). Each does nothing while a scan runs.
     void ListView1DblClick();               // edit the selected row in the headline dialog
@@ -127,7 +157,8 @@ public:
     [[nodiscard]] bool ListView1DragOver(const QObject* source) const;
     // Moves the selected rows directly before targetRow (no target: -1, nothing happens).
     void ListView1DragDrop(int targetRow);
-    // The selected rows in list order; the first of them is "the selected row".
+    // The catalogue rows selected in the list, in order; the first of them is "the selected row".
+    // While the filter shows some rows only, only those can be selected.
     [[nodiscard]] std::vector<int> selectedRows() const;
 
 protected:
@@ -148,6 +179,12 @@ private:
     void buildStatusBar();
     void bindListEvents();  // the editing commands' hooks on the list (main_window_editing.cpp)
     void bindFileOpening(); // the Load button's menu, its key and drops (main_window_open.cpp)
+    // The filter bar and the keys of the list's tools (main_window_list_tools.cpp).
+    [[nodiscard]] QWidget* buildFilterBar(QWidget* parent);
+    [[nodiscard]] QWidget* buildComparePanel(QWidget* parent);
+    // Esc: stops a running scan, else closes the filter, else clears the compare marks.
+    void escapeKey();
+    void updateEscapeKey();
 
     void setHint(const QString& hint);
     void scanProgress(qint64 dirCount);
@@ -157,6 +194,9 @@ private:
     void resizeColumns();
     void syncKey(QObject* button);
     void showFileError(const QString& text);
+    void bindLibrary();  // the library's key (main_window_library.cpp)
+    void noteCatalogueFile(const QString& fileName);
+    void noteSavedCatalogue(const QString& fileName);
 
     // First, so they are set before the members below make children (which sends events).
     bool m_outerSizesApplied = false;
@@ -180,6 +220,7 @@ private:
     void fillRecentFiles();
     void openRecentFile(const QString& fileName);
     void rememberRecentFile(const QString& fileName);
+    QString m_lastCompareName;
 
     void deleteSelectedRows();
     // A click on the caption of a row that was already selected edits it in place, unless the
@@ -201,6 +242,7 @@ private:
     QToolButton* SBtnAbout1 = nullptr;
     QToolButton* SBtnHelp1 = nullptr;
     QToolButton* SBtnExit1 = nullptr;
+    QToolButton* SBtnFind1 = nullptr;
     QLineEdit* EditPath = nullptr;
     QPushButton* Button1 = nullptr;
     QTreeView* ListView1 = nullptr;
@@ -214,9 +256,22 @@ private:
     QList<QAction*> m_recentEntries;
 
     // The window's keys of the bar's commands, by button; each is enabled when its button is.
-    // Esc (stop) is apart: it acts only while a scan runs, and otherwise is left to the controls.
+    // Esc (stop) is apart: it acts only while a scan runs, the filter is open or compare marks are
+    // shown, and otherwise is left to the controls.
     QMultiHash<QObject*, QAction*> m_buttonKeys;
     QAction* m_stopKey = nullptr;
+    QAction* m_filterKey = nullptr;
+    ListFilter* m_filter = nullptr;
+    QAction* m_compareAction = nullptr;
+    CompareMarks* m_compare = nullptr;
+
+    // The library: the Find window, the option of the command line, the catalogue file the list
+    // was last loaded from or saved to (canonical; empty for a scan or a list from the library),
+    // and whether an add is running.
+    TFormFind* m_findWindow = nullptr;
+    QString m_libraryOption;
+    QString m_catalogueFile;
+    bool m_adding = false;
 };
 
 } // namespace diskory

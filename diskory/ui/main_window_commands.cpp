@@ -33,7 +33,7 @@ void TMainWindow::BtnRunClick()
     const QString path = EditPath->text();
     if (path.isEmpty()) {
         // Nothing to scan: the catalogue and the caption stay as they are.
-        setStatusText(QStringLiteral("Please enter a folder."));
+        setStatusText(tr("Please enter a folder."));
         return;
     }
     m_model->clear();
@@ -69,11 +69,12 @@ void TMainWindow::scanDone()
     m_settings.DirCount = result.DirCount;
     const QString caption = ScanCaption(m_settings.BaseCaption, result);
     m_model->replaceCatalogue(std::move(result.Rows));
+    m_catalogueFile.clear();  // a scanned list has no catalogue file yet
     resizeColumns();
     m_panels[1]->setText(QString::number(result.DirCount));
     setWindowTitle(caption);
     if (!m_scan->failure().isEmpty())
-        showFileError(QStringLiteral("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
+        showFileError(tr("The scan of %1 failed: %2").arg(result.Path, m_scan->failure()));
     emit scanFinished();
 }
 
@@ -84,13 +85,13 @@ void TMainWindow::setScanRunning(bool running)
     for (QWidget* control : std::initializer_list<QWidget*>{
              SBtnStart1, SBtnOpen1, SBtnSave1, SBtnPreview1, SBtnPrint1, SBtnInsert1, SBtnDelete1})
         control->setEnabled(!running);
-    m_stopKey->setEnabled(running);
     m_model->setLocked(running);
     ListView1->header()->setSectionsClickable(!running);
     if (running)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
+    updateEscapeKey();
     emit scanRunningChanged(running);
 }
 
@@ -104,7 +105,7 @@ void TMainWindow::BtnBrowseClick()
         start = current;
     else if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir())
         start = m_lastChosenFolder;
-    if (const auto folder = m_prompter->chooseFolder(this, QStringLiteral("Please choose a folder!"),
+    if (const auto folder = m_prompter->chooseFolder(this, tr("Please choose a folder!"),
                                                      start)) {
         m_lastChosenFolder = *folder;
         EditPath->setText(*folder);
@@ -129,7 +130,7 @@ void TMainWindow::BtnHelp1Click()
 {
     const QString page = helpPagePath();
     if (!QFileInfo::exists(page)) {
-        showFileError(QStringLiteral("The help page %1 cannot be opened: it does not exist.")
+        showFileError(tr("The help page %1 cannot be opened: it does not exist.")
                           .arg(QDir::toNativeSeparators(page)));
         return;
     }
@@ -154,8 +155,8 @@ void TMainWindow::BtnLoadClick()
         return;
     FileRequest request;
     request.mode = FileRequest::Mode::Open;
-    request.title = QStringLiteral("Load File");
-    request.filters = {QStringLiteral("DISKORY-file (*.dkx)")};
+    request.title = tr("Load File");
+    request.filters = {tr("DISKORY-file (*.dkx)")};
     request.suffixes = {QStringLiteral("dkx")};
     request.fileName = m_lastLoadName;
     request.folder = m_lastFileFolder;
@@ -166,16 +167,35 @@ void TMainWindow::BtnLoadClick()
     openCatalogue(choice->fileName);
 }
 
+namespace {
+
+// The save dialog's filters and status texts of kSaveFileTypes, for the translations: tr() finds
+// them by their English text.
+[[maybe_unused]] constexpr const char* kSaveFileTypeTexts[] = {
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "HTML-File (*.htm *.html)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as html-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Text (*.txt)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as text-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "DISKORY-File (*.dkx)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as diskory-file (intern format)."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "CSV (*.csv)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as csv-file."),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "JSON (*.json)"),
+    QT_TRANSLATE_NOOP("diskory::TMainWindow", "Saved as json-file."),
+};
+
+} // namespace
+
 void TMainWindow::BtnSaveClick()
 {
     if (m_scan->isRunning())
         return;
-    setStatusText(QStringLiteral("Saving ..."));
+    setStatusText(tr("Saving ..."));
     FileRequest request;
     request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Save File");
+    request.title = tr("Save File");
     for (const SaveFileType& type : kSaveFileTypes) {
-        request.filters.append(type.filter.toString());
+        request.filters.append(tr(type.filter.toUtf8().constData()));
         request.suffixes.append(type.suffix.toString());
     }
     request.filterIndex = m_lastSaveType;
@@ -195,9 +215,11 @@ void TMainWindow::BtnSaveClick()
         showFileError(*error);
         return;
     }
-    setStatusText(type.savedText.toString());
-    if (type.format == FileFormat::Catalogue)
+    setStatusText(tr(type.savedText.toUtf8().constData()));
+    if (type.format == FileFormat::Catalogue) {
         rememberRecentFile(choice->fileName);
+        noteSavedCatalogue(choice->fileName);
+    }
 }
 
 void TMainWindow::BtnPreviewClick()
@@ -210,7 +232,7 @@ void TMainWindow::BtnPreviewClick()
         return;
     }
     if (m_model->catalogue().empty())
-        setStatusText(QStringLiteral("Saved as html-file."));
+        setStatusText(tr("Saved as html-file."));
     // Handed to the desktop's opener as a file URL: no shell sees the name. When nothing opens
     // it, the preview stays silent.
     QDesktopServices::openUrl(QUrl::fromLocalFile(page.fileName));

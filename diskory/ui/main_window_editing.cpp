@@ -8,6 +8,7 @@
 
 #include "diskory/ui/catalogue_model.h"
 #include "diskory/ui/inshline.h"
+#include "diskory/ui/list_filter.h"
 #include "diskory/ui/options.h"
 
 #include <QApplication>
@@ -56,7 +57,8 @@ void TMainWindow::bindListEvents()
     m_clickEdit = new QTimer(this);
     m_clickEdit->setSingleShot(true);
     connect(m_clickEdit, &QTimer::timeout, this, [this] {
-        if (m_clickEditIndex.isValid() && !scanRunning() && !captionBeingEdited(ListView1))
+        if (m_clickEditIndex.isValid() && m_clickEditIndex.model() == ListView1->model() && !scanRunning()
+            && !captionBeingEdited(ListView1))
             ListView1->edit(m_clickEditIndex);
         m_clickEditIndex = QPersistentModelIndex();
     });
@@ -66,10 +68,11 @@ std::vector<int> TMainWindow::selectedRows() const
 {
     // Read from the selection's ranges: asking the selection model row by row costs a pass over
     // every range for each row, which a selection of thousands of scattered rows cannot afford.
+    // The filter shows the catalogue's rows in their order, so its rows map to rising rows.
     std::vector<int> rows;
     for (const QItemSelectionRange& range : ListView1->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.push_back(row);
+            rows.push_back(m_filter->sourceRow(row));
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -87,7 +90,7 @@ void TMainWindow::BtnDeleteClick()
     if (scanRunning())
         return;
     deleteSelectedRows();
-    setStatusText(QStringLiteral("Item(s) deleted."));
+    setStatusText(tr("Item(s) deleted."));
 }
 
 void TMainWindow::BtnInsertClick()
@@ -102,7 +105,7 @@ void TMainWindow::BtnInsertClick()
     const std::vector<int> rows = selectedRows();
     if (rows.empty() || !m_model->insertEntry(rows.front(), form->entry()))
         return;
-    setStatusText(QStringLiteral("Item inserted."));
+    setStatusText(tr("Item inserted."));
 }
 
 void TMainWindow::ListView1DblClick()
@@ -134,7 +137,7 @@ bool TMainWindow::ListView1KeyDown(int key)
         return true;
     case Qt::Key_F2:
         if (const std::vector<int> rows = selectedRows(); !rows.empty() && !scanRunning())
-            ListView1->edit(m_model->index(rows.front(), CatalogueModel::NameColumn));
+            ListView1->edit(m_filter->listIndex(rows.front(), CatalogueModel::NameColumn));
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -160,12 +163,13 @@ void TMainWindow::ListView1ColumnClick(int column)
 
 bool TMainWindow::ListView1DragOver(const QObject* source) const
 {
-    return source == ListView1 && !scanRunning();
+    // Rows are not moved while the filter hides some: "before the target" would be ambiguous.
+    return source == ListView1 && !scanRunning() && !m_filter->isFiltering();
 }
 
 void TMainWindow::ListView1DragDrop(int targetRow)
 {
-    if (scanRunning() || targetRow < 0 || targetRow >= m_model->rowCount())
+    if (scanRunning() || m_filter->isFiltering() || targetRow < 0 || targetRow >= m_model->rowCount())
         return;
     const std::vector<int> rows = selectedRows();
     if (rows.empty())
@@ -232,7 +236,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* drop = static_cast<QDropEvent*>(event);
         if (ListView1DragOver(drop->source())) {
             const QModelIndex target = ListView1->indexAt(drop->position().toPoint());
-            ListView1DragDrop(target.isValid() ? target.row() : -1);
+            ListView1DragDrop(target.isValid() ? m_filter->sourceRow(target.row()) : -1);
         }
         // The rows are in place already: the drag must not remove anything at its source.
         drop->setDropAction(Qt::IgnoreAction);

@@ -62,20 +62,21 @@ constexpr int kPictureSize = 23;
 void TMainWindow::buildButtonBar(QWidget* bar)
 {
     // Left edges in pixels: the wider gaps after Stop, Save, Insert, Options and Help make the six
-    // groups scan, files, editing, output and options, information, and Exit.
+    // groups scan, files, editing, output and options, information, Exit, and Find in the library.
     static constexpr BarButton kBarButtons[] = {
-        {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", "Start the process.", &TMainWindow::BtnRunClick, nullptr},
-        {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", "Stop the process.", &TMainWindow::BtnStop1Click, "Esc"},
-        {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", "Load a diskory-file.", &TMainWindow::BtnLoadClick, "Ctrl+O"},
-        {&TMainWindow::SBtnSave1, "SBtnSave1", 112, "save", "Save the result.", &TMainWindow::BtnSaveClick, "Ctrl+S"},
-        {&TMainWindow::SBtnDelete1, "SBtnDelete1", 152, "delete", "Delete items from the list.", &TMainWindow::BtnDeleteClick, nullptr},
-        {&TMainWindow::SBtnInsert1, "SBtnInsert1", 184, "insert", "Insert an item to the list.", &TMainWindow::BtnInsertClick, nullptr},
-        {&TMainWindow::SBtnPrint1, "SBtnPrint1", 224, "print", "Prints a cd-cover.", &TMainWindow::BtnPrintClick, "Ctrl+P"},
-        {&TMainWindow::SBtnPreview1, "SBtnPreview1", 256, "preview", "Preview (html).", &TMainWindow::BtnPreviewClick, nullptr},
-        {&TMainWindow::SBtnOptions1, "SBtnOptions1", 288, "options", "Options.", &TMainWindow::BtnOptionClick, "Ctrl+,"},
-        {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", "About this programm.", &TMainWindow::BtnInfoClick, nullptr},
-        {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", "Help.", &TMainWindow::BtnHelp1Click, "F1"},
-        {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", "Exit.", &TMainWindow::BtnExitClick, "Ctrl+Q"},
+        {&TMainWindow::SBtnStart1, "SBtnStart1", 8, "start", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Start the process."), &TMainWindow::BtnRunClick, nullptr},
+        {&TMainWindow::SBtnStop1, "SBtnStop1", 40, "stop", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Stop the process."), &TMainWindow::BtnStop1Click, "Esc"},
+        {&TMainWindow::SBtnOpen1, "SBtnOpen1", 80, "open", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Load a diskory-file."), &TMainWindow::BtnLoadClick, "Ctrl+O"},
+        {&TMainWindow::SBtnSave1, "SBtnSave1", 112, "save", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Save the result."), &TMainWindow::BtnSaveClick, "Ctrl+S"},
+        {&TMainWindow::SBtnDelete1, "SBtnDelete1", 152, "delete", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Delete items from the list."), &TMainWindow::BtnDeleteClick, nullptr},
+        {&TMainWindow::SBtnInsert1, "SBtnInsert1", 184, "insert", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Insert an item to the list."), &TMainWindow::BtnInsertClick, nullptr},
+        {&TMainWindow::SBtnPrint1, "SBtnPrint1", 224, "print", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Prints a cd-cover."), &TMainWindow::BtnPrintClick, "Ctrl+P"},
+        {&TMainWindow::SBtnPreview1, "SBtnPreview1", 256, "preview", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Preview (html)."), &TMainWindow::BtnPreviewClick, nullptr},
+        {&TMainWindow::SBtnOptions1, "SBtnOptions1", 288, "options", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Options."), &TMainWindow::BtnOptionClick, "Ctrl+,"},
+        {&TMainWindow::SBtnAbout1, "SBtnAbout1", 328, "about", QT_TRANSLATE_NOOP("diskory::TMainWindow", "About this programm."), &TMainWindow::BtnInfoClick, nullptr},
+        {&TMainWindow::SBtnHelp1, "SBtnHelp1", 360, "help", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Help."), &TMainWindow::BtnHelp1Click, "F1"},
+        {&TMainWindow::SBtnExit1, "SBtnExit1", 408, "exit", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Exit."), &TMainWindow::BtnExitClick, "Ctrl+Q"},
+        {&TMainWindow::SBtnFind1, "SBtnFind1", 448, "find", QT_TRANSLATE_NOOP("diskory::TMainWindow", "Find in the library."), &TMainWindow::BtnFindClick, "Ctrl+Shift+F"},
     };
     for (const BarButton& entry : kBarButtons) {
         auto* button = new QToolButton(bar);
@@ -85,7 +86,7 @@ void TMainWindow::buildButtonBar(QWidget* bar)
         button->setGeometry(entry.left, kButtonTop, kButtonSize, kButtonSize);
         button->setIcon(namedIcon(QLatin1String(entry.icon)));
         button->setIconSize(QSize(kPictureSize, kPictureSize));
-        const QString hint = QString::fromUtf8(entry.hint);
+        const QString hint = tr(entry.hint);
         button->setStatusTip(hint);  // the hint panel shows the hint alone
         button->setAccessibleName(hint);
         // A double click arrives as two clicks, so it runs the command twice.
@@ -98,7 +99,7 @@ void TMainWindow::buildButtonBar(QWidget* bar)
             auto* key = new QAction(this);
             key->setShortcut(QKeySequence(QLatin1String(entry.key), QKeySequence::PortableText));
             key->setShortcutContext(Qt::WindowShortcut);
-            connect(key, &QAction::triggered, this, entry.command);
+            connect(key, &QAction::triggered, this, button == SBtnStop1 ? &TMainWindow::escapeKey : entry.command);
             addAction(key);
             keyText = key->shortcut().toString(QKeySequence::NativeText);
             if (button == SBtnStop1) {
@@ -113,7 +114,7 @@ void TMainWindow::buildButtonBar(QWidget* bar)
     }
     // Start has no key of the window: Return starts a scan from the path field only (elsewhere
     // Return belongs to the list).
-    SBtnStart1->setToolTip(withKey(SBtnStart1->statusTip(), QStringLiteral("Return in the path field")));
+    SBtnStart1->setToolTip(withKey(SBtnStart1->statusTip(), tr("Return in the path field")));
     // The list's own keys, which act only when the list has the focus.
     for (auto [button, listKey] : {std::pair{SBtnDelete1, Qt::Key_Delete}, std::pair{SBtnInsert1, Qt::Key_Insert}})
         button->setToolTip(withKey(button->statusTip(), QKeySequence(listKey).toString(QKeySequence::NativeText)));
@@ -135,7 +136,7 @@ QWidget* TMainWindow::buildPathStrip(QWidget* parent)
     EditPath->setObjectName(QStringLiteral("EditPath"));
     EditPath->setGeometry(8, 8, 217, 21);
     EditPath->setText(QStringLiteral("/"));
-    const QString pathHint = QStringLiteral("That's the path the index will be created from.");
+    const QString pathHint = tr("That's the path the index will be created from.");
     EditPath->setToolTip(pathHint);
     EditPath->setStatusTip(pathHint);
     connect(EditPath, &QLineEdit::textChanged, this,
@@ -149,7 +150,7 @@ QWidget* TMainWindow::buildPathStrip(QWidget* parent)
     Button1 = new QPushButton(QStringLiteral("..."), strip);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(232, 8, 25, 21);
-    const QString browseHint = QStringLiteral("Browse for a folder.");
+    const QString browseHint = tr("Browse for a folder.");
     Button1->setToolTip(browseHint);
     Button1->setStatusTip(browseHint);
     Button1->setAccessibleName(browseHint);
@@ -174,7 +175,7 @@ void TMainWindow::buildList()
     ListView1->header()->setSectionsMovable(false);
     ListView1->header()->setSectionsClickable(true);
     // Shown in the status bar only, not as a tooltip.
-    ListView1->setStatusTip(QStringLiteral("Here you can edit, delete, insert and move items."));
+    ListView1->setStatusTip(tr("Here you can edit, delete, insert and move items."));
 
     // The selection stays as visible when the list loses the focus as when it has it.
     QPalette palette = ListView1->palette();
@@ -200,8 +201,8 @@ void TMainWindow::buildStatusBar()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(19);
     const std::array<QString, 3> initial = {
-        QStringLiteral("Ok"), QStringLiteral("0"),
-        QStringLiteral("Move the mouse over a button to get a short help.")};
+        tr("Ok"), QStringLiteral("0"),
+        tr("Move the mouse over a button to get a short help.")};
     const std::array<int, 3> widths = {160, 35, 0};
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         auto* panel = new StatusPanel(initial[i], StatusBar1);

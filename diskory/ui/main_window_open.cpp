@@ -70,10 +70,14 @@ void TMainWindow::bindFileOpening()
     m_loadMenu = new QMenu(this);
     m_loadMenu->setObjectName(QStringLiteral("LoadMenu"));
     m_recentEnd = m_loadMenu->addSeparator();
-    m_clearRecent = m_loadMenu->addAction(QStringLiteral("Clear Recent Files"), this, [this] {
+    m_clearRecent = m_loadMenu->addAction(tr("Clear Recent Files"), this, [this] {
         clearRecentFiles(*programSettings());
     });
     m_clearRecent->setObjectName(QStringLiteral("ClearRecentFiles"));
+    if (m_compareAction != nullptr) {
+        m_loadMenu->addSeparator();
+        m_loadMenu->addAction(m_compareAction);
+    }
     // Read when the menu opens: another window of the program may have changed the list.
     connect(m_loadMenu, &QMenu::aboutToShow, this, &TMainWindow::fillRecentFiles);
 
@@ -111,7 +115,7 @@ void TMainWindow::fillRecentFiles()
         m_recentEntries.append(entry);
     }
     if (names.isEmpty()) {
-        auto* none = new QAction(QStringLiteral("No Recent Files"), m_loadMenu);
+        auto* none = new QAction(tr("No Recent Files"), m_loadMenu);
         none->setEnabled(false);
         m_recentEntries.append(none);
     }
@@ -127,7 +131,7 @@ void TMainWindow::openRecentFile(const QString& fileName)
     if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         const QString reason = qt_error_string(errno);
         removeRecentFile(*programSettings(), fileName);
-        showFileError(QStringLiteral("%1.\nIt has been removed from the recent files.").arg(loadError(fileName, reason)));
+        showFileError(tr("%1.\nIt has been removed from the recent files.").arg(loadError(fileName, reason)));
         return;
     }
     // A file that is there but does not load (unreadable, damaged) stays on the list.
@@ -158,8 +162,9 @@ bool TMainWindow::openCatalogue(const QString& fileName)
     m_model->replaceCatalogue(std::move(loaded.catalogue));
     resizeColumns();
     setWindowTitle(loadedCaption(m_settings.BaseCaption, loaded.settings));
-    setStatusText(QStringLiteral("Loaded diskory-file (intern format)."));
+    setStatusText(tr("Loaded diskory-file (intern format)."));
     rememberRecentFile(fileName);
+    noteCatalogueFile(fileName);
     return true;
 }
 

@@ -68,7 +68,7 @@ TFormOptions::TFormOptions(CatalogueSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_samples(settings.Colours)
 {
     setObjectName(QStringLiteral("FormOptions"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -115,8 +115,8 @@ QWidget* TFormOptions::addColourGroup(const QString& caption, int top, int width
     shape->setAutoFillBackground(true);
     shape->setGeometry(12, 20, 81, 21);
 
-    auto* text = new QLabel(QStringLiteral("Text"), group);
-    text->setObjectName(QStringLiteral("Text") + stem);
+    auto* text = new QLabel(tr("Text"), group);
+    text->setObjectName(tr("Text") + stem);
     QFont bold = text->font();
     bold.setBold(true);
     text->setFont(bold);
@@ -130,87 +130,87 @@ QWidget* TFormOptions::addColourGroup(const QString& caption, int top, int width
 
 void TFormOptions::buildLayout()
 {
-    makeGroup(QStringLiteral("HeadLine"), this, QRect(8, 8, 153, 49));
+    makeGroup(tr("HeadLine"), this, QRect(8, 8, 153, 49));
     m_editHeadLine = new QLineEdit(this);
     m_editHeadLine->setObjectName(QStringLiteral("EditHeadLine"));
     m_editHeadLine->setGeometry(16, 24, 137, 21);
 
-    makeGroup(QStringLiteral("CD-Name"), this, QRect(168, 8, 121, 49));
+    makeGroup(tr("CD-Name"), this, QRect(168, 8, 121, 49));
     m_editCDName = new QLineEdit(this);
     m_editCDName->setObjectName(QStringLiteral("EditCDName"));
     m_editCDName->setGeometry(176, 28, 105, 21);
 
-    QGroupBox* hsize = makeGroup(QStringLiteral("Standard Headline-Size <h?> ... </h?>"), this,
+    QGroupBox* hsize = makeGroup(tr("Standard Headline-Size <h?> ... </h?>"), this,
                                  QRect(8, 64, 281, 49));
     // The field and its arrows are one spin box covering both places.
     m_editHSize = makeUpDown(QStringLiteral("EditHSize"), hsize, QRect(8, 16, 25 + 12, 21), 1, 6);
 
     // Document colours: "Font" changes DocTextColor, "Background" DocBackColor.
-    QWidget* doc = addColourGroup(QStringLiteral("Document Colors"), 120, 281, m_doc,
+    QWidget* doc = addColourGroup(tr("Document Colors"), 120, 281, m_doc,
                                   QStringLiteral("Doc"));
-    connect(makeButton(QStringLiteral("Font"), QStringLiteral("BtnChgFnt3"), doc, QRect(112, 16, 73, 25)),
+    connect(makeButton(tr("Font"), QStringLiteral("BtnChgFnt3"), doc, QRect(112, 16, 73, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnChgFnt3Click);
-    connect(makeButton(QStringLiteral("Background"), QStringLiteral("BtnChgBG3"), doc,
+    connect(makeButton(tr("Background"), QStringLiteral("BtnChgBG3"), doc,
                        QRect(200, 16, 73, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnChgBG3Click);
 
-    QWidget* head = addColourGroup(QStringLiteral("Table Header Colors"), 184, 281, m_head,
+    QWidget* head = addColourGroup(tr("Table Header Colors"), 184, 281, m_head,
                                    QStringLiteral("Head"));
-    connect(makeButton(QStringLiteral("Font"), QStringLiteral("BtnChgFnt1"), head, QRect(112, 16, 73, 25)),
+    connect(makeButton(tr("Font"), QStringLiteral("BtnChgFnt1"), head, QRect(112, 16, 73, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnChgFnt1Click);
-    connect(makeButton(QStringLiteral("Background"), QStringLiteral("BtnChgBG1"), head,
+    connect(makeButton(tr("Background"), QStringLiteral("BtnChgBG1"), head,
                        QRect(200, 16, 73, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnChgBG1Click);
 
     // The table text colour has no button of its own: only "&Default" and a load change it.
-    QWidget* table = addColourGroup(QStringLiteral("Table Text Colors"), 248, 193, m_table,
-                                    QStringLiteral("Text"));
-    connect(makeButton(QStringLiteral("Background"), QStringLiteral("BtnChgBG2"), table,
+    QWidget* table = addColourGroup(tr("Table Text Colors"), 248, 193, m_table,
+                                    tr("Text"));
+    connect(makeButton(tr("Background"), QStringLiteral("BtnChgBG2"), table,
                        QRect(112, 16, 73, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnChgBG2Click);
 
-    QPushButton* resetAll = makeButton(QStringLiteral("&Default"), QStringLiteral("BtnResetAll"), this,
+    QPushButton* resetAll = makeButton(tr("&Default"), QStringLiteral("BtnResetAll"), this,
                                        QRect(208, 264, 73, 25));
     // Alt+D belongs to "only &Directories": on screen the button's mnemonic is its f.
-    resetAll->setText(QStringLiteral("De&fault"));
+    resetAll->setText(tr("De&fault"));
     connect(resetAll, &QPushButton::clicked, this, &TFormOptions::BtnResetAllClick);
 
-    QGroupBox* search = makeGroup(QStringLiteral("Search-Options"), this, QRect(296, 8, 121, 233));
-    auto* wildcardLabel = new QLabel(QStringLiteral("Wildcard:"), search);
+    QGroupBox* search = makeGroup(tr("Search-Options"), this, QRect(296, 8, 121, 233));
+    auto* wildcardLabel = new QLabel(tr("Wildcard:"), search);
     wildcardLabel->setGeometry(8, 72, 45, 13);
     auto* line = new QFrame(search);
     line->setFrameStyle(QFrame::HLine | QFrame::Raised);
     line->setGeometry(8, 120, 105, 9);
-    auto* depthLabel = new QLabel(QStringLiteral("Serching Depth:"), search);
+    auto* depthLabel = new QLabel(tr("Serching Depth:"), search);
     depthLabel->setGeometry(8, 128, 77, 13);
-    depthLabel->setToolTip(QStringLiteral("The folder searching-depth."));
+    depthLabel->setToolTip(tr("The folder searching-depth."));
     // The depth changes only through the arrows: the text is read-only, the arrows are not.
     m_editLevel = makeUpDown(QStringLiteral("EditLevel"), search, QRect(56, 164, 41 + 12, 21),
                              kMinSearchDepth, kMaxSearchDepth);
     m_editLevel->findChild<QLineEdit*>()->setReadOnly(true);
-    m_editLevel->setToolTip(QStringLiteral("The folder searching-depth."));
+    m_editLevel->setToolTip(tr("The folder searching-depth."));
     depthLabel->setBuddy(m_editLevel);
 
-    m_checkBox1 = new QCheckBox(QStringLiteral("only &Directories"), this);
+    m_checkBox1 = new QCheckBox(tr("only &Directories"), this);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setGeometry(304, 32, 97, 17);
     // These two hints are kept for assistive tools but are not shown as tooltips.
-    m_checkBox1->setAccessibleDescription(QStringLiteral("Search only directories on/off."));
+    m_checkBox1->setAccessibleDescription(tr("Search only directories on/off."));
 
     m_editWildcard = new QLineEdit(this);
     m_editWildcard->setObjectName(QStringLiteral("Edit2"));
     m_editWildcard->setGeometry(360, 76, 41, 21);
     m_editWildcard->setEnabled(false);
-    m_editWildcard->setAccessibleDescription(QStringLiteral("Files to looking for."));
+    m_editWildcard->setAccessibleDescription(tr("Files to looking for."));
     wildcardLabel->setBuddy(m_editWildcard);
 
-    QGroupBox* border = makeGroup(QStringLiteral("Table Border Width"), this, QRect(296, 248, 121, 57));
-    border->setToolTip(QStringLiteral("HTML-border width."));
+    QGroupBox* border = makeGroup(tr("Table Border Width"), this, QRect(296, 248, 121, 57));
+    border->setToolTip(tr("HTML-border width."));
     m_editBorder = makeUpDown(QStringLiteral("Edit1"), border, QRect(16, 16, 33 + 12, 21), 0, 10);
 
-    connect(makeButton(QStringLiteral("&Ok"), QStringLiteral("BtnOk"), this, QRect(424, 8, 105, 25)),
+    connect(makeButton(tr("&Ok"), QStringLiteral("BtnOk"), this, QRect(424, 8, 105, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnOkClick);
-    connect(makeButton(QStringLiteral("&Cancel"), QStringLiteral("BtnCancel"), this, QRect(424, 40, 105, 25)),
+    connect(makeButton(tr("&Cancel"), QStringLiteral("BtnCancel"), this, QRect(424, 40, 105, 25)),
             &QPushButton::clicked, this, &TFormOptions::BtnCancelClick);
 
     // The controls are the settings: every change is written through at once.

@@ -7,6 +7,8 @@
 #include "diskory/ui/inshline.h"
 #include "diskory/ui/options.h"
 
+#include "common/translations.h"
+
 #include <QApplication>
 
 namespace diskory {
@@ -14,6 +16,7 @@ namespace diskory {
 void initApplication()
 {
     initUiResources();
+    common::installTranslations(QStringLiteral("diskory"));
     // The title is the application's name, not its display name: Qt would append a display
     // name to every window caption.
     QCoreApplication::setApplicationName(applicationTitle());

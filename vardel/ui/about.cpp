@@ -1,10 +1,12 @@
 #include "vardel/ui/about.h"
 
+#include <QCoreApplication>
+
 namespace vardel {
 
 QString aboutText()
 {
-    return QStringLiteral("\tVardel\n\n"
+    return QCoreApplication::translate("vardel::CAboutDlg", "\tVardel\n\n"
                           "Version 1.0.0.1\n\n"
                           "A small tool about prime numbers.\n\n"
                           "Please email any suggestions or comments\n\n"

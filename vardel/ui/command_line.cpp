@@ -2,6 +2,7 @@
 
 #include "common/toolkit_options.h"
 
+#include <QCoreApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -11,11 +12,12 @@ namespace vardel {
 
 namespace {
 
-constexpr char kUsageLine[] = "Usage: vardel [options]";
+const char* const kUsageLine = QT_TRANSLATE_NOOP("vardel::CommandLine", "Usage: vardel [options]");
 
 int usageError(const QString& problem)
 {
-    std::fprintf(stderr, "vardel: %s (see vardel --help)\n", qUtf8Printable(problem));
+    const QString line = QCoreApplication::translate("vardel::CommandLine", "vardel: %1 (see vardel --help)").arg(problem);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
     return kUsageStatus;
 }
 
@@ -31,7 +33,7 @@ std::optional<int> readCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     // "-platform xcb" is the toolkit's option, not the letters p, l, a, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(QCoreApplication::translate("vardel::CommandLine", 
         "Lists every prime below a number, tests a number for primality (naming its smallest\n"
         "divisor) and saves the listed primes to a text file. For batch use see vardel-cli."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -48,7 +50,7 @@ std::optional<int> readCommandLine(const QStringList& arguments)
         return usageError(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(QLatin1Char('\n')), QLatin1String(kUsageLine));
+        text.replace(0, text.indexOf(QLatin1Char('\n')), QCoreApplication::translate("vardel::CommandLine", kUsageLine));
         std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }
@@ -57,7 +59,7 @@ std::optional<int> readCommandLine(const QStringList& arguments)
         return 0;
     }
     if (const QStringList positional = parser.positionalArguments(); !positional.isEmpty())
-        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.front()));
+        return usageError(QCoreApplication::translate("vardel::CommandLine", "Unexpected argument '%1'.").arg(positional.front()));
     return std::nullopt;
 }
 

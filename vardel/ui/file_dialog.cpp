@@ -2,6 +2,7 @@
 
 #include "vardel/ui/prompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -21,8 +22,8 @@ QString missingFolderText(const QString& fileName)
         return {};
     const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
     if (folder.exists())
-        return QStringLiteral("%1 is not a folder.").arg(name);
-    return QStringLiteral("The folder %1 does not exist.").arg(name);
+        return QCoreApplication::translate("vardel::FileDialog", "%1 is not a folder.").arg(name);
+    return QCoreApplication::translate("vardel::FileDialog", "The folder %1 does not exist.").arg(name);
 }
 
 } // namespace

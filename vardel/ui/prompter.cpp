@@ -93,7 +93,7 @@ std::optional<QString> DialogPrompter::saveFileName(QWidget* parent)
     FileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
+    dialog.setNameFilter(QCoreApplication::translate("vardel::Prompter", "Text Files (*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
         dialog.setDirectory(m_lastFolder);

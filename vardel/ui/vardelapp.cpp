@@ -4,6 +4,8 @@
 #include "vardel/ui/prompter.h"
 #include "vardel/ui/vardeldlg.h"
 
+#include "common/translations.h"
+
 namespace vardel {
 
 CVardelApp::CVardelApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -11,6 +13,7 @@ CVardelApp::CVardelApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(programName());
     setApplicationVersion(programVersion());
     setDesktopFileName(QStringLiteral("org.diskory.Vardel"));
+    common::installTranslations(QStringLiteral("vardel"));
 }
 
 int CVardelApp::InitInstance()

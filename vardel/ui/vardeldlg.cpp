@@ -27,8 +27,8 @@ namespace vardel {
 
 namespace {
 
-const QString kRefused = QStringLiteral("Please enter a positive integer.");
-const QString kTooSmall = QStringLiteral("Please input an integer > 1");
+QString refusedText() { return QCoreApplication::translate("vardel::CVardelDlg", "Please enter a positive integer."); }
+QString tooSmallText() { return QCoreApplication::translate("vardel::CVardelDlg", "Please input an integer > 1"); }
 
 // The wait cursor for the span of one command.
 class WaitCursor {
@@ -49,7 +49,7 @@ CVardelDlg::CVardelDlg(QWidget* parent)
       m_runner(new ListingRunner(this)),
       m_saver(new ResultsSaver(this))
 {
-    setWindowTitle(QStringLiteral("Vardel"));
+    setWindowTitle(tr("Vardel"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     setFont(font);
@@ -67,12 +67,12 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     m_edNumber = new NumberEdit(this);
     m_edNumber->setObjectName(QStringLiteral("number"));
     m_edNumber->setGeometry(dlu.rect(39, 7, 119, 14));
-    m_btGenerate = button("generate", QStringLiteral("&Generate"), dlu.rect(168, 7, 50, 14));
-    m_btPrime = button("prime", QStringLiteral("&Prime?"), dlu.rect(168, 23, 50, 14));
-    m_btClear = button("clear", QStringLiteral("C&lear"), dlu.rect(168, 39, 50, 14));
-    m_btSave = button("save", QStringLiteral("&Save"), dlu.rect(168, 55, 50, 14));
-    m_btExit = button("exit", QStringLiteral("E&xit"), dlu.rect(168, 87, 50, 14));
-    m_btCancel = button("cancel", QStringLiteral("&Cancel"), dlu.rect(168, 122, 50, 14));
+    m_btGenerate = button("generate", tr("&Generate"), dlu.rect(168, 7, 50, 14));
+    m_btPrime = button("prime", tr("&Prime?"), dlu.rect(168, 23, 50, 14));
+    m_btClear = button("clear", tr("C&lear"), dlu.rect(168, 39, 50, 14));
+    m_btSave = button("save", tr("&Save"), dlu.rect(168, 55, 50, 14));
+    m_btExit = button("exit", tr("E&xit"), dlu.rect(168, 87, 50, 14));
+    m_btCancel = button("cancel", tr("&Cancel"), dlu.rect(168, 122, 50, 14));
 
     m_pcProgress = new QProgressBar(this);
     m_pcProgress->setObjectName(QStringLiteral("progress"));
@@ -85,20 +85,20 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     m_pcProgress->setRange(0, ListingRunner::kProgressSteps);
     m_pcProgress->setValue(0);
 
-    m_stInput = new QLabel(QStringLiteral("Input"), this);
+    m_stInput = new QLabel(tr("Input"), this);
     m_stInput->setGeometry(dlu.rect(7, 10, 27, 8));
     m_stInput->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Screen readers name the field after its label.
     m_stInput->setBuddy(m_edNumber);
 
     // The group box is only a frame: it lies below the list so that the list gets the mouse.
-    m_gbResults = new QGroupBox(QStringLiteral("Results"), this);
+    m_gbResults = new QGroupBox(tr("Results"), this);
     m_gbResults->setGeometry(dlu.rect(7, 24, 151, 92));
 
     m_lbResults = new ResultsList(this);
     m_lbResults->setObjectName(QStringLiteral("results"));
     m_lbResults->setGeometry(dlu.rect(13, 34, 139, 66));
-    m_lbResults->setAccessibleName(QStringLiteral("Results"));
+    m_lbResults->setAccessibleName(tr("Results"));
 
     m_stCount = new QLabel(QStringLiteral("0"), this);
     m_stCount->setObjectName(QStringLiteral("count"));
@@ -106,7 +106,7 @@ CVardelDlg::CVardelDlg(QWidget* parent)
     m_stCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_stCount->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    m_btAbout = button("about", QStringLiteral("&About"), dlu.rect(168, 71, 50, 14));
+    m_btAbout = button("about", tr("&About"), dlu.rect(168, 71, 50, 14));
 
     m_gbResults->lower();
     m_edNumber->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -170,7 +170,7 @@ bool CVardelDlg::readField()
 {
     const std::optional<std::uint32_t> value = readFieldText(m_edNumber->text());
     if (!value) {
-        message(kRefused);
+        message(refusedText());
         m_edNumber->setFocus(Qt::OtherFocusReason);
         m_edNumber->selectAll();
         return false;
@@ -207,7 +207,7 @@ void CVardelDlg::OnGenerate()
     if (!readField())
         return;
     if (m_nNumber < 2) {
-        message(kTooSmall);
+        message(tooSmallText());
         return;
     }
     // The run's first steps happen here rather than on the worker, so that a second click, or a
@@ -239,7 +239,7 @@ void CVardelDlg::runOutOfMemory(std::uint32_t bound)
 {
     m_pcProgress->setValue(0);
     EnableControls(true);
-    message(QString::fromStdString(notEnoughMemoryText(bound)));
+    message(tr("Not enough memory to list the primes below %1.").arg(bound));
 }
 
 void CVardelDlg::OnPrime()
@@ -247,7 +247,7 @@ void CVardelDlg::OnPrime()
     if (!readField())
         return;
     if (m_nNumber < 2) {
-        message(kTooSmall);
+        message(tooSmallText());
         return;
     }
     const WaitCursor wait;
@@ -289,7 +289,7 @@ void CVardelDlg::OnSelchangeResults()
     const qsizetype count = m_lbResults->count();
     const qsizetype row = m_lbResults->currentRow();
     m_stCount->setText(row < 0 ? QString::number(count)
-                               : QStringLiteral("%1 of %2").arg(row + 1).arg(count));
+                               : tr("%1 of %2").arg(row + 1).arg(count));
 }
 
 void CVardelDlg::OnAbout()
@@ -311,7 +311,7 @@ void CVardelDlg::OnSave()
     {
         const WaitCursor wait;
         if (!canOpenForWriting(path)) {
-            message(QStringLiteral("Failed to open ") + path);
+            message(tr("Failed to open ") + path);
             return;
         }
         // The file is opened before the field is read: a file that cannot be had is the only
@@ -342,9 +342,38 @@ void CVardelDlg::saveFinished(const std::optional<SaveError>& error)
         showSaveError(*error);
 }
 
-void CVardelDlg::showSaveError(const SaveError& error)
+// The results file's messages come from the engine in English, made of fixed words around the
+// file's name (and the system's reason); the same words in the user's language.
+QString CVardelDlg::saveErrorText(const SaveError& error)
 {
     const QString text = QString::fromStdString(error.message);
+    const QString reason = QString::fromStdString(error.reason);
+    const auto between = [&](QLatin1StringView front, const QString& back) -> std::optional<QString> {
+        if (!text.startsWith(front) || !text.endsWith(back) || text.size() < front.size() + back.size())
+            return std::nullopt;
+        return text.mid(front.size(), text.size() - front.size() - back.size());
+    };
+    switch (error.kind) {
+    case SaveError::Kind::Open:
+        if (const auto name = between(QLatin1StringView("Failed to open "), QString()))
+            return tr("Failed to open ") + *name;
+        break;
+    case SaveError::Kind::DiskFull:
+        if (const auto name = between(QLatin1StringView("Disk full while accessing "), QStringLiteral(".")))
+            return tr("Disk full while accessing %1.").arg(*name);
+        break;
+    case SaveError::Kind::Write:
+        if (const auto name = between(QLatin1StringView("Failed to write "), QStringLiteral(": ") + reason))
+            return tr("Failed to write %1: %2").arg(*name, reason);
+        break;
+    case SaveError::Kind::Cancelled: break;
+    }
+    return text;
+}
+
+void CVardelDlg::showSaveError(const SaveError& error)
+{
+    const QString text = saveErrorText(error);
     if (error.kind == SaveError::Kind::Open)
         message(text);
     else

@@ -77,6 +77,7 @@ private:
     void runOutOfMemory(std::uint32_t bound);
     void saveFinished(const std::optional<SaveError>& error);
     void showSaveError(const SaveError& error);
+    [[nodiscard]] static QString saveErrorText(const SaveError& error);
 
     QLabel* m_stCount = nullptr;
     ResultsList* m_lbResults = nullptr;

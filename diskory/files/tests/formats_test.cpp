@@ -23,6 +23,8 @@ TEST(FileFormat, Names)
     EXPECT_EQ(fileFormatNamed(u"html"), FileFormat::Html);
     EXPECT_EQ(fileFormatNamed(u"txt"), FileFormat::Text);
     EXPECT_EQ(fileFormatNamed(u"dkx"), FileFormat::Catalogue);
+    EXPECT_EQ(fileFormatNamed(u"csv"), FileFormat::Csv);
+    EXPECT_EQ(fileFormatNamed(u"json"), FileFormat::Json);
     EXPECT_EQ(fileFormatNamed(u"htm"), std::nullopt);
     EXPECT_EQ(fileFormatNamed(u"DKX"), std::nullopt);
 }
@@ -32,6 +34,8 @@ TEST(FileFormat, SaveDialogTypesInOrderAndAnyOtherIndexIsTheCatalogueFile)
     EXPECT_EQ(saveFileTypeAt(0).format, FileFormat::Html);
     EXPECT_EQ(saveFileTypeAt(1).format, FileFormat::Text);
     EXPECT_EQ(saveFileTypeAt(2).format, FileFormat::Catalogue);
+    EXPECT_EQ(saveFileTypeAt(3).format, FileFormat::Csv);
+    EXPECT_EQ(saveFileTypeAt(4).format, FileFormat::Json);
     for (const int other : {-1, static_cast<int>(kSaveFileTypes.size()), 1000}) {
         SCOPED_TRACE(other);
         EXPECT_EQ(saveFileTypeAt(other).format, FileFormat::Catalogue);
@@ -57,6 +61,12 @@ TEST(FileFormat, TheFormatDecidesWhateverTheName)
     const LoadResult loaded = LoadAll(asCatalogue);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded.loaded->catalogue, catalogue);
+    const QString asCsv = folder.path(QStringLiteral("table.json"));
+    ASSERT_EQ(saveInFormat(FileFormat::Csv, asCsv, catalogue, CatalogueSettings{}), std::nullopt);
+    EXPECT_TRUE(test::readBytes(asCsv).startsWith("kind,caption,size,path\r\n2,Docs,3KB,/Docs\r\n"));
+    const QString asJson = folder.path(QStringLiteral("data.csv"));
+    ASSERT_EQ(saveInFormat(FileFormat::Json, asJson, catalogue, CatalogueSettings{}), std::nullopt);
+    EXPECT_TRUE(test::readBytes(asJson).startsWith("{\"headline\":\"Content of \",\"cd_name\":\"MyCD\","));
 }
 
 // Rows enough for each format to go out in writes larger than any buffer of Qt's.

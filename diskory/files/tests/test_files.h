@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <ostream>
 #include <string_view>
 
@@ -76,6 +77,65 @@ inline Catalogue sampleCatalogue()
     catalogue.append(entry(0, "Music", "12MB", "/Music"));
     catalogue.append(entry(6, "song.ogg", "12MB", "/Music/song.ogg"));
     return catalogue;
+}
+
+// Rows whose texts break careless writers and readers: separators, quotes and line ends of every
+// format, formula starts, escapes, control characters (NUL and Ctrl-Z too), byte order marks, text
+// beyond the first plane, empty and very long texts, every kind code.
+inline Catalogue hostileCatalogue()
+{
+    const auto text = [](const char16_t* units, qsizetype size = -1) {
+        return size < 0 ? QString::fromUtf16(units) : QString::fromUtf16(units, size);
+    };
+    const QString texts[] = {
+        text(u"a,b"),
+        text(u"say \"hi\""),
+        text(u"\""),
+        text(u"\"\""),
+        text(u"\"quoted\""),
+        text(u"two\r\nlines"),
+        text(u"lf\nonly"),
+        text(u"cr\ronly"),
+        text(u"ends in a line feed\n"),
+        text(u"\r\n"),
+        text(u"=SUM(A1:A2)"),
+        text(u"+1,-1,@x"),
+        text(u"tab\there"),
+        text(u"C:\\dir\\ \\u0041 \\\""),
+        text(u"</script> &amp; <b>"),
+        text(u"Caf\u00e9 \u65e5\u672c\u8a9e \U0001F600 \u05e2\u05d1\u05e8\u05d9\u05ea e\u0301"),
+        text(u"\u2028\u2029\u200d\ufffd"),
+        text(u"\ufeffbyte order mark first"),
+        text(u"nul\0inside", 10),
+        text(u"\x01\x1f\x7f\x1a controls"),
+        text(u""),
+        text(u"  padded  "),
+        text(u"1,5KB"),
+        QString(10000, u'x') + text(u",\""),
+    };
+    Catalogue catalogue;
+    int code = 0;
+    for (const QString& t : texts) {
+        catalogue.append({t, code, t, QStringLiteral("/") + t});
+        catalogue.append({QStringLiteral("plain"), kPlainEntry, t, t});
+        code = (code + 1) % (kPlainEntry + 1);
+    }
+    return catalogue;
+}
+
+// Settings to go with it: texts of the same kind, numbers at the ends of their range.
+inline CatalogueSettings hostileSettings()
+{
+    CatalogueSettings settings;
+    settings.HeadLineText = QString::fromUtf16(u"Head \"line\",\r\n\\ \U0001F600");
+    settings.CDName = QString::fromUtf16(u"CD \u00e9\t{}[]");
+    settings.TotalSize = std::numeric_limits<std::int64_t>::max();
+    settings.ScanPath = QString::fromUtf16(u"/media/\"cd\"/");
+    settings.Colours.DocTextColor = -1;
+    settings.Colours.DocBackColor = std::numeric_limits<std::int64_t>::min();
+    settings.Colours.HeadTextColor = (std::int64_t{1} << 53) + 1;  // no double holds it
+    settings.Colours.TableBackColor = 0x7fffffff;
+    return settings;
 }
 
 class TempFolder {

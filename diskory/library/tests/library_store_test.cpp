@@ -1,6 +1,6 @@
-// The library on real SQLite files in temporary folders: adding, replacing, removing and listing
-// catalogues, opening one, what a search finds and in which order, and libraries that cannot be
-// read.
+// The library on real SQLite files in temporary folders and in databases of the test PostgreSQL
+// server: adding, replacing, removing and listing catalogues, opening one, what a search finds and
+// in which order (the same on both backends), and libraries that cannot be read.
 
 #include "test_library.h"
 
@@ -79,10 +79,13 @@ protected:
         return m_dir.filePath(QString::fromUtf8(name));
     }
 
+    // Where the test's library is: file(), or the server database of a test on PostgreSQL.
+    [[nodiscard]] virtual QString location() const { return file(); }
+
     // A library holding the fixture's catalogues, with the fixture's ids.
     std::unique_ptr<LibraryStore> fixtureLibrary()
     {
-        std::unique_ptr<LibraryStore> store = openOrFail(file());
+        std::unique_ptr<LibraryStore> store = openOrFail(location());
         for (const auto& [id, catalogue] : fixture()) {
             const StoreResult<AddOutcome> added = store->add(catalogue, {});
             EXPECT_TRUE(added) << added.error().toStdString();
@@ -96,13 +99,34 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// The tests that every backend passes alike: on an SQLite file and on a PostgreSQL database (made a
+// library first, as diskory-cli library init does).
+class Backends : public Library, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        Library::SetUp();
+        if (onServer()) {
+            m_server = std::make_unique<test::ServerDatabase>();
+            ASSERT_TRUE(m_server->error().isEmpty()) << m_server->error().toStdString();
+        }
+    }
+    [[nodiscard]] bool onServer() const { return std::string_view(GetParam()) == "postgresql"; }
+    [[nodiscard]] QString location() const override { return m_server ? m_server->location() : file(); }
+
+    std::unique_ptr<test::ServerDatabase> m_server;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Backends, testing::Values("sqlite", "postgresql"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 FindQuery query(QStringList words, QStringList cdNames = {}, KindFilter kinds = KindFilter::All,
                 std::optional<std::int64_t> limit = std::nullopt)
 {
     return FindQuery{std::move(words), std::move(cdNames), kinds, limit};
 }
 
-TEST_F(Library, FindsWhatTheRulesSayInTheirOrder)
+TEST_P(Backends, FindsWhatTheRulesSayInTheirOrder)
 {
     const std::unique_ptr<LibraryStore> store = fixtureLibrary();
     const std::vector<Hit> holiday = {{1, 0}, {2, 0}, {3, 0}, {1, 1}, {1, 12}, {2, 2}, {1, 2}, {2, 1}};
@@ -164,7 +188,7 @@ TEST_F(Library, FindsWhatTheRulesSayInTheirOrder)
     EXPECT_EQ(hitsOf(*store, query({QStringLiteral("holiday")})), holiday);
 }
 
-TEST_F(Library, FoundRowsCarryTheirCatalogueAndTexts)
+TEST_P(Backends, FoundRowsCarryTheirCatalogueAndTexts)
 {
     const std::unique_ptr<LibraryStore> store = fixtureLibrary();
     std::vector<FoundRow> rows;
@@ -180,7 +204,7 @@ TEST_F(Library, FoundRowsCarryTheirCatalogueAndTexts)
     EXPECT_EQ(rows[0].entry, row(3, "Summer", "/Summer", ""));
 }
 
-TEST_F(Library, StopsAndCounts)
+TEST_P(Backends, StopsAndCounts)
 {
     const std::unique_ptr<LibraryStore> store = fixtureLibrary();
     int seen = 0;
@@ -218,12 +242,14 @@ TEST_F(Library, StopsAndCounts)
     EXPECT_EQ(entries->count, 3);
 }
 
-TEST_F(Library, AddReplaceRemoveAndList)
+TEST_P(Backends, AddReplaceRemoveAndList)
 {
-    const std::unique_ptr<LibraryStore> store = openOrFail(file());
+    const std::unique_ptr<LibraryStore> store = openOrFail(location());
     ASSERT_TRUE(store);
-    EXPECT_FALSE(store->exists());
-    EXPECT_FALSE(QFileInfo::exists(file())) << "reading makes nothing";
+    if (!onServer()) {
+        EXPECT_FALSE(store->exists());
+        EXPECT_FALSE(QFileInfo::exists(file())) << "reading makes nothing";
+    }
     ASSERT_TRUE(store->list());
     EXPECT_TRUE(store->list()->empty());
 
@@ -277,7 +303,7 @@ TEST_F(Library, AddReplaceRemoveAndList)
     const StoreResult<Done> refused = store->remove({2, 99});
     ASSERT_FALSE(refused);
     EXPECT_TRUE(refused.error().contains(QStringLiteral("99"))) << refused.error().toStdString();
-    EXPECT_TRUE(refused.error().contains(file())) << refused.error().toStdString();
+    EXPECT_TRUE(refused.error().contains(location())) << refused.error().toStdString();
     EXPECT_EQ(store->list()->size(), 5u);
     ASSERT_TRUE(store->remove({2, 4}));
     infos = store->list();
@@ -294,12 +320,12 @@ TEST_F(Library, AddReplaceRemoveAndList)
     EXPECT_EQ(added->id, 6);
 
     // Another store on the same file sees all of it.
-    const std::unique_ptr<LibraryStore> again = openOrFail(file());
+    const std::unique_ptr<LibraryStore> again = openOrFail(location());
     ASSERT_TRUE(again && again->list());
     EXPECT_EQ(again->list()->size(), 4u);
 }
 
-TEST_F(Library, OpensACatalogueAsItsFileHeldIt)
+TEST_P(Backends, OpensACatalogueAsItsFileHeldIt)
 {
     Catalogue rows;
     rows.append(row(0, "[/media/cd/ (12MB)]", "/", ""));
@@ -321,7 +347,7 @@ TEST_F(Library, OpensACatalogueAsItsFileHeldIt)
     const LoadResult loaded = LoadAll(dkx);
     ASSERT_TRUE(loaded);
 
-    const std::unique_ptr<LibraryStore> store = openOrFail(file());
+    const std::unique_ptr<LibraryStore> store = openOrFail(location());
     ASSERT_TRUE(store->add(catalogueOf(QStringLiteral("before"), {row(6, "a", "/a")}), {}));
     const StoreResult<AddOutcome> added = store->add(*loaded.loaded, CatalogueSource::ofFile(dkx));
     ASSERT_TRUE(added);
@@ -343,7 +369,7 @@ TEST_F(Library, OpensACatalogueAsItsFileHeldIt)
     EXPECT_FALSE(store->info(77));
 }
 
-TEST_F(Library, RandomSearchesAgreeWithLookingAtEveryRow)
+TEST_P(Backends, RandomSearchesAgreeWithLookingAtEveryRow)
 {
     // Enough rows for lists cut into chunks and for an index built on several threads.
     std::mt19937 random(5);
@@ -351,7 +377,7 @@ TEST_F(Library, RandomSearchesAgreeWithLookingAtEveryRow)
                                  "IMG_", "2019", "a b", "x", "Zanzibar"};
     std::vector<std::pair<std::int64_t, LoadedCatalogue>> library;
     std::vector<std::pair<std::int64_t, LoadedCatalogue>> foldedLibrary;  // the same, folded once
-    const std::unique_ptr<LibraryStore> store = openOrFail(file());
+    const std::unique_ptr<LibraryStore> store = openOrFail(location());
     for (int c = 1; c <= 3; ++c) {
         std::vector<CatalogueEntry> rows;
         QString folder;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the library's tests: catalogues made from rows, a search done the plain way
-// over every row to hold the store's answers against, and raw SQL on a library file.
+// over every row to hold the store's answers against, raw SQL on a library file, and databases on
+// the test PostgreSQL server.
 
 #include "diskory/library/library_store.h"
 
@@ -9,7 +10,11 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <ostream>
 #include <utility>
@@ -109,6 +114,63 @@ inline bool rawSql(const QString& fileName, const char* sql)
     sqlite3_close(db);
     return ok;
 }
+
+// Runs sql on the test server's maintenance database (PGHOST and PGUSER from the environment, as
+// tests/pg_server.sh sets them); the error, or empty.
+inline QString serverSql(const QByteArray& sql, const char* database = "postgres")
+{
+#ifdef PROJECT_TEST_PG_DIR
+    // The server that ctest starts for the tests (tests/pg_server.sh), unless PGHOST names another.
+    if (qEnvironmentVariableIsEmpty("PGHOST")) {
+        qputenv("PGHOST", PROJECT_TEST_PG_DIR);
+        qputenv("PGUSER", "postgres");
+    }
+#endif
+    PGconn* conn = PQconnectdb(QByteArray("dbname=").append(database).constData());
+    QString error;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        error = QStringLiteral("no test server (start tests/pg_server.sh and set PGHOST): ") +
+                QString::fromUtf8(PQerrorMessage(conn));
+    } else {
+        PGresult* r = PQexec(conn, sql.constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            error = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    PQfinish(conn);
+    return error;
+}
+
+// A database of its own on the test server for one test, dropped at its end. initialised: made a
+// library (as diskory-cli library init does).
+class ServerDatabase {
+public:
+    explicit ServerDatabase(bool initialised = true)
+    {
+        static std::atomic<int> counter{0};
+        m_name = QStringLiteral("diskory_test_%1_%2").arg(::getpid()).arg(counter++).toUtf8();
+        m_error = serverSql("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'");
+        if (m_error.isEmpty() && initialised) {
+            StoreResult<std::unique_ptr<LibraryStore>> store = openLibrary(location());
+            if (!store)
+                m_error = store.error();
+            else if (const StoreResult<Done> made = store.value()->initialise(); !made)
+                m_error = made.error();
+        }
+    }
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+    ~ServerDatabase() { (void)serverSql("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)"); }
+
+    [[nodiscard]] QString location() const { return QStringLiteral("pg:dbname=") + QString::fromUtf8(m_name); }
+    [[nodiscard]] const QByteArray& name() const { return m_name; }
+    // Why the database could not be made, or empty.
+    [[nodiscard]] const QString& error() const { return m_error; }
+
+private:
+    QByteArray m_name;
+    QString m_error;
+};
 
 inline std::unique_ptr<LibraryStore> openOrFail(const QString& location)
 {

@@ -33,6 +33,8 @@ using fakes::UrlCatcher;
 constexpr int kHtmlType = 0;
 constexpr int kTextType = 1;
 constexpr int kCatalogueType = 2;
+constexpr int kCsvType = 3;
+constexpr int kJsonType = 4;
 
 Catalogue sampleRows()
 {
@@ -73,6 +75,9 @@ TEST(WindowSave, TheChosenTypeAloneDecidesTheWriter)
         {"page.txt", kHtmlType, "Saved as html-file.", "<HTML>"},
         {"listing.html", kTextType, "Saved as text-file.", "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"},
         {"catalogue.htm", kCatalogueType, "Saved as diskory-file (intern format).", "Content of "},
+        {"table.dkx", kCsvType, "Saved as csv-file.", "kind,caption,size,path"},
+        {"data.csv", kJsonType, "Saved as json-file.",
+         "{\"headline\":\"Content of \",\"cd_name\":\"MyCD\",\"total_size\":3072,\"path\":\"/media/cd/\",\"colors\":"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +86,12 @@ TEST(WindowSave, TheChosenTypeAloneDecidesTheWriter)
         w.button("SBtnSave1")->click();
         EXPECT_EQ(w.main->panelText(0), QLatin1String(c.status));
         const QByteArray bytes = contentsOf(fileName);
-        EXPECT_EQ(bytes.left(bytes.indexOf("\r\n")), QByteArray(c.firstLine));
+        if (c.type == kJsonType) {
+            EXPECT_TRUE(bytes.startsWith(c.firstLine)) << bytes.left(200).toStdString();
+            EXPECT_TRUE(bytes.endsWith("\"path\":\"/Docs/b <&>.txt\"}]}\n"));
+        } else {
+            EXPECT_EQ(bytes.left(bytes.indexOf("\r\n")), QByteArray(c.firstLine));
+        }
     }
     EXPECT_TRUE(w.prompter->errors.empty());
 }
@@ -98,8 +108,10 @@ TEST(WindowSave, AsksWithTheSaveDialogAndRemembersTheLastChoice)
     const FileRequest& first = w.prompter->fileRequests[0];
     EXPECT_EQ(first.mode, FileRequest::Mode::Save);
     EXPECT_EQ(first.title, QStringLiteral("Save File"));
-    EXPECT_EQ(first.filters, QStringList({"HTML-File (*.htm *.html)", "Text (*.txt)", "DISKORY-File (*.dkx)"}));
-    EXPECT_EQ(first.suffixes, QStringList({"htm", "txt", "dkx"}));
+    // The first three types as they always were, then CSV and JSON.
+    EXPECT_EQ(first.filters, QStringList({"HTML-File (*.htm *.html)", "Text (*.txt)", "DISKORY-File (*.dkx)",
+                                          "CSV (*.csv)", "JSON (*.json)"}));
+    EXPECT_EQ(first.suffixes, QStringList({"htm", "txt", "dkx", "csv", "json"}));
     EXPECT_EQ(first.filterIndex, kHtmlType);
     EXPECT_EQ(first.fileName, QStringLiteral("content"));
     const FileRequest& second = w.prompter->fileRequests[1];

@@ -4,6 +4,7 @@
 #include "diskory/ui/main_window.h"
 
 #include "diskory/ui/catalogue_model.h"
+#include "diskory/ui/list_filter.h"
 #include "fakes.h"
 #include "qt_printers.h"
 
@@ -179,6 +180,31 @@ TEST(MainWindowKeys, ReturnInThePathFieldScansEscStopsAndBusyKeysWait)
     // Ctrl+S works again.
     QTest::keySequence(path, QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_EQ(w.prompter->fileRequests.size(), 1u);
+}
+
+TEST(MainWindowKeys, EscStopsARunningScanBeforeItClosesTheFilter)
+{
+    HeldScan scan;
+    KeyWindow w(scan.function());
+    ASSERT_TRUE(w.ready);
+    TMainWindow& main = *w.main;
+    QSignalSpy finished(&main, &TMainWindow::scanFinished);
+    QLineEdit* path = fakes::editPath(main);
+    path->setFocus();
+    QTest::keyClick(path, Qt::Key_Return);
+    ASSERT_TRUE(main.scanRunning());
+    QTest::keySequence(path, QKeySequence(QStringLiteral("Ctrl+F")));  // the filter opens during a scan
+    ListFilter* filter = main.listFilter();
+    ASSERT_TRUE(filter->isOpen());
+    EXPECT_EQ(QApplication::focusWidget(), filter->field());
+    QTest::keyClick(filter->field(), Qt::Key_Escape);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(filter->isOpen());
+    EXPECT_EQ(main.model().catalogue()[0].Caption, QStringLiteral("stopped"));
+    EXPECT_EQ(filter->countText(), QStringLiteral("1 of 1 rows"));
+    QTest::keyClick(filter->field(), Qt::Key_Escape);
+    EXPECT_FALSE(filter->isOpen());
+    EXPECT_FALSE(filter->isVisible());
 }
 
 TEST(MainWindowKeys, EscWithNoScanRunningIsLeftToTheControls)

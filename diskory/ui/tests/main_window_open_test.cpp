@@ -395,6 +395,11 @@ TEST_F(Opening, TheLoadButtonsMenuListsTheRecentFilesAndOpensThem)
     menu->close();
     EXPECT_TRUE(recent().isEmpty());
     EXPECT_TRUE(w.prompter->errors.empty());
+
+    // The menu's own command stands after the recent files.
+    const auto* compare = w.main->findChild<QAction*>(QStringLiteral("ActionCompareWith"));
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(menu->actions().back(), compare);
 }
 
 TEST_F(Opening, CtrlShiftOOpensTheMenuUnlessLoadIsDisabled)

@@ -323,7 +323,7 @@ TEST(MainWindow, HintPanelFollowsTheWidgetUnderTheMouse)
     EXPECT_EQ(main.panelText(2), QStringLiteral("That's the path the index will be created from."));
     // Over the bar between the buttons there is no hint.
     QWidget* bar = main.findChild<QWidget*>(QStringLiteral("ButtonBar"));
-    QTest::mouseMove(bar, QPoint(470, 20));
+    QTest::mouseMove(bar, QPoint(443, 20));  // between Exit and Find
     QCoreApplication::processEvents();
     EXPECT_EQ(main.panelText(2), QString());
 }

@@ -90,8 +90,9 @@ bool factorOne(const std::string& text)
         if (number.kind == vardel::NumberArgument::Kind::TooLarge)
             std::fprintf(stderr, "vardel-cli: %s\n", tooLarge(text).c_str());
         else
-            std::fprintf(stderr, "vardel-cli: \"%s\" is not a whole number from 0 to 18446744073709551615.\n",
-                         text.c_str());
+            std::fprintf(stderr, "vardel-cli: %s\n",
+                         qUtf8Printable(Messages::tr("\"%1\" is not a whole number from 0 to 18446744073709551615.")
+                                            .arg(QString::fromStdString(text))));
         return false;
     }
     std::string line = std::to_string(number.value) + ':';
@@ -163,7 +164,7 @@ QStringList numbersAreNotOptions(const QStringList& arguments)
 // line is cleared at the end.
 class TerminalProgress {
 public:
-    explicit TerminalProgress(const char* what) : m_what(what), m_shown(::isatty(2) != 0) {}
+    explicit TerminalProgress(const QString& what) : m_what(what.toStdString()), m_shown(::isatty(2) != 0) {}
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
     ~TerminalProgress() { clear(); }
@@ -174,7 +175,7 @@ public:
         if (!m_shown || percent == m_percent)
             return;
         m_percent = percent;
-        std::fprintf(stderr, "\rvardel-cli: %s %d%%", m_what, percent);
+        std::fprintf(stderr, "\rvardel-cli: %s %d%%", m_what.c_str(), percent);
         std::fflush(stderr);
     }
 
@@ -186,7 +187,7 @@ public:
     }
 
 private:
-    const char* m_what;
+    std::string m_what;
     bool m_shown;
     int m_percent = -1;
 };
@@ -201,13 +202,15 @@ int saveFailure(const vardel::SaveError& error)
 
 std::string notEnoughMemory(std::uint64_t start, std::uint64_t stop)
 {
-    return "Not enough memory to sieve from " + std::to_string(start) + " upto " + std::to_string(stop) + ".";
+    return Messages::tr("Not enough memory to sieve from %1 upto %2.")
+        .arg(QString::number(start), QString::number(stop))
+        .toStdString();
 }
 
 // count [START] STOP: the primes p with START <= p < STOP.
 int countInterval(std::uint64_t start, std::uint64_t stop, unsigned threads)
 {
-    TerminalProgress progress("counting");
+    TerminalProgress progress(Messages::tr("counting"));
     const vardel::IntervalCount counted = vardel::countPrimes(start, stop, {}, {threads, std::ref(progress)});
     progress.clear();
     if (counted.status != vardel::IntervalStatus::Completed)
@@ -219,7 +222,7 @@ int countInterval(std::uint64_t start, std::uint64_t stop, unsigned threads)
 // list N for N <= 4294967295: the dialog's listing run into the store, then its results file.
 int listBelow(std::uint32_t bound, const std::string& target, unsigned threads)
 {
-    TerminalProgress progress("sieving");
+    TerminalProgress progress(Messages::tr("sieving"));
     vardel::ListingOptions options;
     options.threads = threads;
     options.progress = std::ref(progress);
@@ -249,13 +252,13 @@ int listInterval(std::uint64_t start, std::uint64_t stop, bool namesStart, const
     }
     vardel::IntervalListing listing{start, stop, 0, namesStart, threads, {}};
     {
-        TerminalProgress progress("counting");
+        TerminalProgress progress(Messages::tr("counting"));
         const vardel::IntervalCount counted = vardel::countPrimes(start, stop, {}, {threads, std::ref(progress)});
         if (counted.status != vardel::IntervalStatus::Completed)
             return fail(notEnoughMemory(start, stop), kFailed);
         listing.count = counted.count;
     }
-    TerminalProgress progress("listing");
+    TerminalProgress progress(Messages::tr("listing"));
     listing.progress = std::ref(progress);
     const std::tm now = vardel::localTimeNow();
     const std::optional<vardel::SaveError> error =

@@ -135,6 +135,26 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl (eine falsche Zahl, ein fehl
         <source>The start %1 is above the stop %2.</source>
         <translation>Der Anfang %1 liegt über dem Ende %2.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a whole number from 0 to 18446744073709551615.</source>
+        <translation>&quot;%1&quot; ist keine ganze Zahl von 0 bis 18446744073709551615.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to sieve from %1 upto %2.</source>
+        <translation>Nicht genug Speicher, um von %1 bis %2 zu sieben.</translation>
+    </message>
+    <message>
+        <source>counting</source>
+        <translation>zählt</translation>
+    </message>
+    <message>
+        <source>sieving</source>
+        <translation>siebt</translation>
+    </message>
+    <message>
+        <source>listing</source>
+        <translation>listet</translation>
+    </message>
 </context>
 <context>
     <name>vardel::CAboutDlg</name>

@@ -1,13 +1,20 @@
-// The prime engine: listing runs into the store, the results file, the primality test.
+// The prime engine: listing runs into the store, the results file, the primality test, counts of
+// intervals, and testing and factoring 64-bit numbers.
 
+#include "vardel/engine/factor.h"
+#include "vardel/engine/interval.h"
 #include "vardel/engine/listing.h"
 #include "vardel/engine/results_file.h"
 #include "vardel/engine/test_number.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -127,5 +134,53 @@ void BM_TestNumber(benchmark::State& state)
         benchmark::DoNotOptimize(vardel::TestNumber(4294967291u)); // prime: every divisor is tried
 }
 BENCHMARK(BM_TestNumber);
+
+// The median time per number of factoring (arg 0) or testing (arg 1, smallestPrimeFactor, what
+// vardel-cli test does) 20,000 random 64-bit numbers; the benchmark's own time is their mean.
+void BM_RandomNumbers(benchmark::State& state)
+{
+    std::mt19937_64 random(64);
+    std::vector<std::uint64_t> numbers(20000);
+    for (std::uint64_t& n : numbers)
+        n = random();
+    std::vector<double> times;
+    times.reserve(numbers.size());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::uint64_t n = numbers[i++ % numbers.size()];
+        const auto begun = std::chrono::steady_clock::now();
+        if (state.range(0) == 0)
+            benchmark::DoNotOptimize(vardel::primeFactors(n));
+        else
+            benchmark::DoNotOptimize(vardel::smallestPrimeFactor(n));
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun).count());
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    state.counters["median_us"] = times.empty() ? 0.0 : times[times.size() / 2];
+}
+BENCHMARK(BM_RandomNumbers)->ArgName("test")->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// Counting 10^10 numbers from 10^k (args: k, 0 for the last 10^10 numbers below 2^64; threads, 0
+// for one per hardware thread).
+void BM_CountInterval(benchmark::State& state)
+{
+    const std::uint64_t start = state.range(0) == 0 ? 18446744063709551615u
+                                                    : static_cast<std::uint64_t>(std::pow(10.0, state.range(0)));
+    vardel::IntervalOptions options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    std::uint64_t count = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count = vardel::countPrimes(start, start + 10000000000u, {}, options).count);
+    state.counters["primes"] = static_cast<double>(count);
+}
+BENCHMARK(BM_CountInterval)
+    ->ArgNames({"from10^", "threads"})
+    ->Args({12, 1})
+    ->Args({12, 0})
+    ->Args({18, 0})
+    ->Args({0, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -1,4 +1,4 @@
-// vardel-cli: list, count and test primes in batch, with the engine the dialog uses.
+// vardel-cli: list, count, test and factor numbers in batch, with the engine the dialog uses.
 
 #include "vardel/engine/factor.h"
 #include "vardel/engine/interval.h"
@@ -54,30 +54,28 @@ int usage(const QString& problem)
     return fail(problem + Messages::tr(" (see vardel-cli --help)"), kBadUsage);
 }
 
+// The largest bound of the dialog's own listing run; list STOP above it sieves an interval.
 constexpr std::uint64_t kLargestListed = 4294967295u;
 
-std::string tooLarge(const std::string& text, std::uint64_t largest)
+std::string tooLarge(const std::string& text)
 {
     return Messages::tr("\"%1\" is too large: the largest number is %2.")
-        .arg(QString::fromStdString(text), QString::number(largest))
+        .arg(QString::fromStdString(text), QStringLiteral("18446744073709551615"))
         .toStdString();
 }
 
-// A number argument read by the dialog's rule, the whole text counting, up to largest; the message
-// when it is refused.
-std::optional<std::uint64_t> readNumber(const QString& text, std::string& refusal,
-                                        std::uint64_t largest = UINT64_MAX)
+// A number argument read by the dialog's rule, the whole text counting; the message when it is
+// refused.
+std::optional<std::uint64_t> readNumber(const QString& text, std::string& refusal)
 {
     const std::string bytes = text.toStdString();
     const vardel::NumberArgument number = vardel::readNumberArgument(bytes);
     switch (number.kind) {
-    case vardel::NumberArgument::Kind::Number:
-        if (number.value <= largest)
-            return number.value;
-        refusal = tooLarge(bytes, largest);
+    case vardel::NumberArgument::Kind::Number: return number.value;
+    case vardel::NumberArgument::Kind::NotANumber:
+        refusal = Messages::tr("Please enter a positive integer.").toStdString();
         break;
-    case vardel::NumberArgument::Kind::NotANumber: refusal = Messages::tr("Please enter a positive integer.").toStdString(); break;
-    case vardel::NumberArgument::Kind::TooLarge: refusal = tooLarge(bytes, UINT64_MAX); break;
+    case vardel::NumberArgument::Kind::TooLarge: refusal = tooLarge(bytes); break;
     }
     return std::nullopt;
 }
@@ -90,10 +88,11 @@ bool factorOne(const std::string& text)
     if (number.kind != vardel::NumberArgument::Kind::Number) {
         std::fflush(stdout); // the lines before it come first on a shared terminal
         if (number.kind == vardel::NumberArgument::Kind::TooLarge)
-            std::fprintf(stderr, "vardel-cli: %s\n", tooLarge(text, UINT64_MAX).c_str());
+            std::fprintf(stderr, "vardel-cli: %s\n", tooLarge(text).c_str());
         else
-            std::fprintf(stderr, "vardel-cli: \"%s\" is not a whole number from 0 to 18446744073709551615.\n",
-                         text.c_str());
+            std::fprintf(stderr, "vardel-cli: %s\n",
+                         qUtf8Printable(Messages::tr("\"%1\" is not a whole number from 0 to 18446744073709551615.")
+                                            .arg(QString::fromStdString(text))));
         return false;
     }
     std::string line = std::to_string(number.value) + ':';
@@ -165,7 +164,7 @@ QStringList numbersAreNotOptions(const QStringList& arguments)
 // line is cleared at the end.
 class TerminalProgress {
 public:
-    explicit TerminalProgress(const char* what) : m_what(what), m_shown(::isatty(2) != 0) {}
+    explicit TerminalProgress(const QString& what) : m_what(what.toStdString()), m_shown(::isatty(2) != 0) {}
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
     ~TerminalProgress() { clear(); }
@@ -176,7 +175,7 @@ public:
         if (!m_shown || percent == m_percent)
             return;
         m_percent = percent;
-        std::fprintf(stderr, "\rvardel-cli: %s %d%%", m_what, percent);
+        std::fprintf(stderr, "\rvardel-cli: %s %d%%", m_what.c_str(), percent);
         std::fflush(stderr);
     }
 
@@ -188,7 +187,7 @@ public:
     }
 
 private:
-    const char* m_what;
+    std::string m_what;
     bool m_shown;
     int m_percent = -1;
 };
@@ -203,13 +202,15 @@ int saveFailure(const vardel::SaveError& error)
 
 std::string notEnoughMemory(std::uint64_t start, std::uint64_t stop)
 {
-    return "Not enough memory to sieve from " + std::to_string(start) + " upto " + std::to_string(stop) + ".";
+    return Messages::tr("Not enough memory to sieve from %1 upto %2.")
+        .arg(QString::number(start), QString::number(stop))
+        .toStdString();
 }
 
 // count [START] STOP: the primes p with START <= p < STOP.
 int countInterval(std::uint64_t start, std::uint64_t stop, unsigned threads)
 {
-    TerminalProgress progress("counting");
+    TerminalProgress progress(Messages::tr("counting"));
     const vardel::IntervalCount counted = vardel::countPrimes(start, stop, {}, {threads, std::ref(progress)});
     progress.clear();
     if (counted.status != vardel::IntervalStatus::Completed)
@@ -221,7 +222,7 @@ int countInterval(std::uint64_t start, std::uint64_t stop, unsigned threads)
 // list N for N <= 4294967295: the dialog's listing run into the store, then its results file.
 int listBelow(std::uint32_t bound, const std::string& target, unsigned threads)
 {
-    TerminalProgress progress("sieving");
+    TerminalProgress progress(Messages::tr("sieving"));
     vardel::ListingOptions options;
     options.threads = threads;
     options.progress = std::ref(progress);
@@ -251,13 +252,13 @@ int listInterval(std::uint64_t start, std::uint64_t stop, bool namesStart, const
     }
     vardel::IntervalListing listing{start, stop, 0, namesStart, threads, {}};
     {
-        TerminalProgress progress("counting");
+        TerminalProgress progress(Messages::tr("counting"));
         const vardel::IntervalCount counted = vardel::countPrimes(start, stop, {}, {threads, std::ref(progress)});
         if (counted.status != vardel::IntervalStatus::Completed)
             return fail(notEnoughMemory(start, stop), kFailed);
         listing.count = counted.count;
     }
-    TerminalProgress progress("listing");
+    TerminalProgress progress(Messages::tr("listing"));
     listing.progress = std::ref(progress);
     const std::tm now = vardel::localTimeNow();
     const std::optional<vardel::SaveError> error =
@@ -304,10 +305,12 @@ int main(int argc, char** argv)
         "                     the last below 10^12; within a second\n\n"
         "Every number is a whole number from 0 to 18446744073709551615 (STOP alone and X from 2);\n"
         "blanks around it, a leading + and leading zeros are allowed. START = STOP gives no primes.\n"
-        "count and list sieve the interval on every thread: about 3 * 10^9 numbers a second per\n"
-        "thread below 10^13, 10^9 near 10^18 and 0.7 * 10^9 near 2^64, where each run takes at\n"
-        "least a second for the sieving primes; at most about 500 MB of memory. test and factor\n"
-        "answer any 64-bit number within a millisecond. Ctrl+C ends any command at once.\n\n"
+        "count sieves the interval on every thread, about 3 * 10^9 numbers a second per thread\n"
+        "below 10^13, 0.8 * 10^9 near 10^18 and 0.55 * 10^9 near 2^64, plus the time of the\n"
+        "sieving primes, up to 3 processor seconds near 2^64 however short the interval; in at\n"
+        "most 500 MB of memory on one thread, 1 GB on more. list with START, or with STOP above\n"
+        "4294967295, counts first, then sieves again as it writes. test and factor answer any\n"
+        "64-bit number within a millisecond. Ctrl+C ends any command at once.\n\n"
         "Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was\n"
         "wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input.\n"
         "factor answers every good number and exits with 1 when any was bad."));

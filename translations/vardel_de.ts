@@ -65,10 +65,12 @@
 
 Every number is a whole number from 0 to 18446744073709551615 (STOP alone and X from 2);
 blanks around it, a leading + and leading zeros are allowed. START = STOP gives no primes.
-count and list sieve the interval on every thread: about 3 * 10^9 numbers a second per
-thread below 10^13, 10^9 near 10^18 and 0.7 * 10^9 near 2^64, where each run takes at
-least a second for the sieving primes; at most about 500 MB of memory. test and factor
-answer any 64-bit number within a millisecond. Ctrl+C ends any command at once.
+count sieves the interval on every thread, about 3 * 10^9 numbers a second per thread
+below 10^13, 0.8 * 10^9 near 10^18 and 0.55 * 10^9 near 2^64, plus the time of the
+sieving primes, up to 3 processor seconds near 2^64 however short the interval; in at
+most 500 MB of memory on one thread, 1 GB on more. list with START, or with STOP above
+4294967295, counts first, then sieves again as it writes. test and factor answer any
+64-bit number within a millisecond. Ctrl+C ends any command at once.
 
 Exit status: 0 done, 1 the work failed (a bad number, a failed write), 2 the command line was
 wrong. test --status follows the Unix model instead: 0 prime, 1 composite, 2 bad input.
@@ -86,9 +88,11 @@ factor answers every good number and exits with 1 when any was bad.</source>
 
 Jede Zahl ist eine ganze Zahl von 0 bis 18446744073709551615 (STOP allein und X ab 2);
 Leerzeichen darum, ein führendes + und führende Nullen sind erlaubt. START = STOP ergibt keine Primzahlen.
-count und list sieben das Intervall auf allen Threads: etwa 3 * 10^9 Zahlen je Sekunde und
-Thread unter 10^13, 10^9 bei 10^18 und 0,7 * 10^9 bei 2^64, wo jeder Lauf für die Siebprimzahlen
-mindestens eine Sekunde braucht; höchstens etwa 500 MB Speicher. test und factor
+count siebt das Intervall auf allen Threads, etwa 3 * 10^9 Zahlen je Sekunde und Thread
+unter 10^13, 0,8 * 10^9 bei 10^18 und 0,55 * 10^9 bei 2^64, dazu die Zeit der
+Siebprimzahlen, bis zu 3 Prozessorsekunden bei 2^64, wie kurz das Intervall auch ist; mit
+höchstens 500 MB Speicher auf einem Thread, 1 GB auf mehreren. list mit START oder mit STOP
+über 4294967295 zählt zuerst und siebt dann beim Schreiben noch einmal. test und factor
 beantworten jede 64-Bit-Zahl binnen einer Millisekunde. Strg+C beendet jeden Befehl sofort.
 
 Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl (eine falsche Zahl, ein fehlgeschlagenes Schreiben),
@@ -130,6 +134,26 @@ Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl (eine falsche Zahl, ein fehl
     <message>
         <source>The start %1 is above the stop %2.</source>
         <translation>Der Anfang %1 liegt über dem Ende %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a whole number from 0 to 18446744073709551615.</source>
+        <translation>&quot;%1&quot; ist keine ganze Zahl von 0 bis 18446744073709551615.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to sieve from %1 upto %2.</source>
+        <translation>Nicht genug Speicher, um von %1 bis %2 zu sieben.</translation>
+    </message>
+    <message>
+        <source>counting</source>
+        <translation>zählt</translation>
+    </message>
+    <message>
+        <source>sieving</source>
+        <translation>siebt</translation>
+    </message>
+    <message>
+        <source>listing</source>
+        <translation>listet</translation>
     </message>
 </context>
 <context>

@@ -35,11 +35,27 @@ inline constexpr std::size_t kMaxIntervalChunkBytes = 64 * 1024 * 1024;
 // ("scattered"). The primes below it sieve segment by segment as above.
 inline constexpr std::uint64_t kScatterPrimeLimit = std::uint64_t{1} << 22;
 
-// Bytes of bitmap in one round of an interval with scattered primes (30 numbers per byte): every
-// round costs each thread one pass over the scattered primes (up to 203 million below 2^32), so rounds
-// are long; the threads share the one bitmap, which bounds the memory of a count: 384 MiB covers
-// 1.2 * 10^10 numbers.
+// Bytes of bitmap in one shared round of an interval with scattered primes (30 numbers per byte), for
+// a listing or a short count: every round costs a pass over the scattered primes (up to 203 million
+// below 2^32), so rounds are long; the threads share the one bitmap: 384 MiB covers 1.2 * 10^10
+// numbers.
 inline constexpr std::size_t kRoundBytes = 384 * 1024 * 1024;
+// A count of a long interval whose root passes kBucketPrimeFrom gives each thread one span of
+// the interval; there, only the primes up to kBucketPrimeFrom sieve segment by segment (each costs
+// some 20 ns a segment however few its crossings, which above this limit are a dozen or fewer), and
+// the primes above them wait in buckets (each prime waits in the
+// bucket of the segment its next crossing falls in: 8 bytes a prime, so a segment meets exactly the
+// primes that cross it) as far as this memory allows; the primes above those cross off rounds of the
+// span directly, as above. One thread: 448 MiB, which holds all 50.8 million primes below 10^9 in
+// buckets; more threads share 896 MiB.
+inline constexpr std::uint64_t kOneThreadBytes = 448ull * 1024 * 1024;
+inline constexpr std::uint64_t kThreadsBytes = 896ull * 1024 * 1024;
+// A shorter interval than this per thread is counted in shared rounds instead, the threads sharing
+// out the scattered primes: every prime crosses it off once at most, and buckets would not pay.
+inline constexpr std::uint64_t kMinSpanBytes = 4ull * 1024 * 1024;
+
+inline constexpr std::uint64_t kBucketPrimeFrom = std::uint64_t{1} << 18;
+
 // The rounds of a listing without scattered primes, which need no long rounds.
 inline constexpr std::size_t kListRoundBytes = 32 * 1024 * 1024;
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -188,26 +189,26 @@ struct Plan {
         firstByte = start / 30;
         lastByte = endByte(stop);
         root = squareRoot(stop - 1);
-        // Segment primes: 23 <= p <= root, up to the scatter limit (7 to 19 are in the pattern).
+        // Segment primes: 103 <= p <= root, up to the scatter limit (7 to 101 are in the patterns).
         const std::uint64_t segmentLimit = std::min<std::uint64_t>(root, config::kScatterPrimeLimit);
-        if (segmentLimit >= 23) {
+        if (segmentLimit >= detail::kFirstSievingPrime) {
             const ListingResult listed = listPrimes(static_cast<std::uint32_t>(segmentLimit + 1), {}, {1, {}, {}});
             if (listed.status != ListingStatus::Completed)
                 throw std::bad_alloc();
             listed.primes->forEach(0, listed.primes->count(), [&](std::size_t, std::uint32_t p) {
-                if (p >= 23)
+                if (p >= detail::kFirstSievingPrime)
                     (p < config::kL1PrimeLimit ? l1Primes : largePrimes).push_back(p);
             });
         }
         // Scattered primes come from sieving [kScatterPrimeLimit + 1, root] with the primes up to
         // its root, which are at most 65535.
         scatters = root > config::kScatterPrimeLimit;
-        if (scatters) {
+        if (root > config::kBucketPrimeFrom) {
             const std::uint64_t baseRoot = squareRoot(root);
             for (const std::uint32_t p : smallPrimes()) {
                 if (p > baseRoot)
                     break;
-                if (p >= 23)
+                if (p >= detail::kFirstSievingPrime)
                     (p < config::kL1PrimeLimit ? baseL1Primes : baseLargePrimes).push_back(p);
             }
         }
@@ -220,11 +221,50 @@ struct Plan {
     std::uint64_t lastByte;
     std::uint64_t root;      // the largest sieving prime is at most root
     bool scatters;           // primes above config::kScatterPrimeLimit take part
+    // A count in spans (one per thread): the bucket primes are those up to bucketLimit, the primes
+    // above it are scattered over rounds of spanRoundBytes of each span (0: none are left).
+    std::uint64_t bucketLimit = 0;
+    std::uint64_t spanRoundBytes = 0;
     std::vector<std::uint32_t> l1Primes;
     std::vector<std::uint32_t> largePrimes;
     std::vector<std::uint32_t> baseL1Primes;
     std::vector<std::uint32_t> baseLargePrimes;
 };
+
+// About how many primes there are up to x (from above, for x >= 2^22: x / (ln x - 1.1)).
+std::uint64_t primesUpTo(std::uint64_t x)
+{
+    const double ln = std::log(static_cast<double>(std::max<std::uint64_t>(x, 3)));
+    return static_cast<std::uint64_t>(static_cast<double>(x) / std::max(1.0, ln - 1.1));
+}
+
+// Shares a count's memory between the bucket primes and the rounds of the scattered ones, per thread:
+// all the primes in buckets when they fit; else rounds up to half the share, and the buckets the rest.
+void planSpans(Plan& plan)
+{
+    const std::uint64_t budget = plan.threads == 1 ? config::kOneThreadBytes : config::kThreadsBytes;
+    const std::uint64_t share = budget / plan.threads;
+    const auto bucketBytes = [](std::uint64_t limit) { return primesUpTo(limit) * 8 * 21 / 20; };
+    if (bucketBytes(plan.root) <= share) {
+        plan.bucketLimit = plan.root;
+        return;
+    }
+    const std::uint64_t span = (plan.lastByte - plan.firstByte + plan.threads - 1) / plan.threads;
+    const std::uint64_t segments = (span + config::kSegmentBytes - 1) / config::kSegmentBytes;
+    const std::uint64_t maxSegments = std::max<std::uint64_t>(1, share / 2 / config::kSegmentBytes);
+    const std::uint64_t rounds = (segments + maxSegments - 1) / maxSegments;
+    plan.spanRoundBytes = (segments + rounds - 1) / rounds * config::kSegmentBytes;
+    std::uint64_t lo = config::kBucketPrimeFrom;
+    std::uint64_t hi = plan.root;
+    while (lo < hi) { // the largest limit whose buckets fit beside a round
+        const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+        if (bucketBytes(mid) + plan.spanRoundBytes <= share)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    plan.bucketLimit = lo;
+}
 
 // Sieves bytes [lo, hi) with the segment primes, which follow on from the previous call; bits
 // stands for the byte the primes were positioned from, and only bits + (lo - origin) onward is
@@ -238,8 +278,8 @@ void sieveSegment(std::uint8_t* bits, std::uint64_t origin, std::uint64_t lo, st
         l1Primes.crossOff(bits, static_cast<std::uint32_t>(end - origin));
     }
     largePrimes.crossOff(bits, static_cast<std::uint32_t>(hi - origin));
-    if (lo == 0)
-        bits[0] = static_cast<std::uint8_t>((bits[0] & ~1u) | detail::kPresievedPrimeBits); // 1 is no prime
+    if (lo < detail::kPresievedPrimeBytes)
+        detail::markPresievedPrimes(bits, origin, lo, hi);
 }
 
 // A pointer that stands for byte `origin` of a bitmap of which only `buffer`, byte lo onward, is
@@ -249,18 +289,79 @@ std::uint8_t* shifted(std::uint8_t* buffer, std::uint64_t lo, std::uint64_t orig
     return reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(buffer) - (lo - origin));
 }
 
-// The primes above config::kScatterPrimeLimit up to the root, found by sieving, handed to f(a, g)
-// as p = 30a + kResidue[g], ascending, for the share [from, to) of the bytes of those primes.
+// The primes p with above < p <= upTo (upTo <= plan.root), ascending, as p = 30a + kResidue[g],
+// sieved a segment at a time as they are asked for.
+class BasePrimes {
+public:
+    // A stop requested through cancel ends the primes at the next segment.
+    BasePrimes(const Plan& plan, std::uint64_t above, std::uint64_t upTo, std::stop_token cancel)
+        : m_above(above), m_upTo(upTo), m_cancel(std::move(cancel)), m_l1(plan.baseL1Primes),
+          m_large(plan.baseLargePrimes),
+          m_buffer(allocateBytes(config::kSegmentBytes)), m_from((above + 1) / 30), m_end(endByte(upTo + 1)),
+          m_lo(m_from), m_hi(m_from), m_i(m_from)
+    {
+        m_l1.positionAt(m_from, m_from);
+        m_large.positionAt(m_from, m_from);
+    }
+
+    // The next prime; false once there is none.
+    bool next(std::uint64_t& a, unsigned& g)
+    {
+        for (;;) {
+            while (m_byte == 0) {
+                if (++m_i >= m_hi && !fill())
+                    return false;
+                m_byte = m_buffer[m_i - m_lo];
+            }
+            g = static_cast<unsigned>(std::countr_zero(m_byte));
+            m_byte &= m_byte - 1;
+            a = m_i;
+            const std::uint64_t p = 30 * a + kResidue[g];
+            if (p > m_upTo)
+                return false;
+            if (p > m_above)
+                return true;
+        }
+    }
+
+private:
+    bool fill()
+    {
+        if (m_hi >= m_end || m_cancel.stop_requested())
+            return false;
+        m_lo = m_hi;
+        m_hi = std::min<std::uint64_t>(m_lo + config::kSegmentBytes, m_end);
+        sieveSegment(shifted(m_buffer.get(), m_lo, m_from), m_from, m_lo, m_hi, m_l1, m_large);
+        m_i = m_lo;
+        return true;
+    }
+
+    std::uint64_t m_above;
+    std::uint64_t m_upTo;
+    std::stop_token m_cancel;
+    SievingPrimes m_l1;
+    SievingPrimes m_large;
+    Bytes m_buffer;
+    std::uint64_t m_from;
+    std::uint64_t m_end;
+    std::uint64_t m_lo; // the sieved segment, bytes [m_lo, m_hi)
+    std::uint64_t m_hi;
+    std::uint64_t m_i;  // the byte being read
+    unsigned m_byte = 0;
+};
+
+// The primes above `above` up to the root, found by sieving, handed to f(a, g) as p = 30a +
+// kResidue[g], ascending, for the share [from, to) of the bytes of those primes.
 class ScatterPrimes {
 public:
-    explicit ScatterPrimes(const Plan& plan)
-        : m_plan(plan), m_l1(plan.baseL1Primes), m_large(plan.baseLargePrimes),
+    ScatterPrimes(const Plan& plan, std::uint64_t above)
+        : m_plan(plan), m_above(above), m_l1(plan.baseL1Primes), m_large(plan.baseLargePrimes),
           m_buffer(allocateBytes(config::kSegmentBytes))
     {
     }
 
     // The bytes that hold the scattered primes.
-    static std::uint64_t firstByte() { return (config::kScatterPrimeLimit + 1) / 30; }
+    static std::uint64_t firstByte(std::uint64_t above) { return (above + 1) / 30; }
     static std::uint64_t lastByte(const Plan& plan) { return endByte(plan.root + 1); }
 
     // Returns false when stopped.
@@ -280,7 +381,7 @@ public:
                 for (unsigned byte = segment[i - lo]; byte != 0; byte &= byte - 1) {
                     const auto g = static_cast<unsigned>(std::countr_zero(byte));
                     const std::uint64_t p = 30 * i + kResidue[g];
-                    if (p > config::kScatterPrimeLimit && p <= m_plan.root)
+                    if (p > m_above && p <= m_plan.root)
                         f(i, g);
                 }
             }
@@ -290,9 +391,156 @@ public:
 
 private:
     const Plan& m_plan;
+    std::uint64_t m_above;
     SievingPrimes m_l1;
     SievingPrimes m_large;
     Bytes m_buffer;
+};
+
+// Per-segment offsets of the bucket primes' crossings: from crossing w of a turn to the next,
+// a prime p = 30a + kResidue[g] moves a * kResidueStep[w] + kCarryStep[g][w] bytes.
+constexpr std::array<std::uint32_t, 8> kResidueStep = {6, 4, 2, 4, 2, 4, 6, 2};
+constexpr auto kCarryStep = [] {
+    std::array<std::array<std::uint8_t, 8>, 8> steps{};
+    for (std::size_t g = 0; g < 8; ++g)
+        for (std::size_t w = 0; w < 8; ++w)
+            steps[g][w] = static_cast<std::uint8_t>(kScatter[g][(w + 1) % 8].carry - kScatter[g][w].carry +
+                                                    (w == 7 ? kResidue[g] : 0));
+    return steps;
+}();
+
+// The bucket sieve of the primes between the segment primes and the scattered ones: each prime
+// waits, with the place of its next crossing, in the bucket of the segment that crossing falls in,
+// so that a segment meets exactly the primes that cross it off, whatever their number. Buckets are
+// chains of blocks in a ring of one per segment ahead that a prime can reach.
+class BucketSieve {
+public:
+    BucketSieve(const Plan& plan, std::uint64_t above, std::uint64_t upTo, std::stop_token cancel)
+        : m_primes(plan, above, upTo, std::move(cancel))
+    {
+        std::uint64_t ahead = 2 + upTo / 5 / config::kSegmentBytes; // the longest step, in segments
+        m_ring = std::bit_ceil(ahead + 1);
+        m_buckets.assign(m_ring, nullptr);
+    }
+    BucketSieve(const BucketSieve&) = delete;
+    BucketSieve& operator=(const BucketSieve&) = delete;
+
+    // Takes every prime whose first crossing at or past byte lo lies in the `segments` segments from
+    // lo; a prime whose square lies further on joins when the sieve comes near it.
+    void positionAt(std::uint64_t lo, std::uint64_t segments)
+    {
+        m_lo = lo;
+        m_segments = segments;
+        m_pendingSegment = 0;
+        m_hasPending = m_primes.next(m_pendingA, m_pendingG);
+        takePending(0);
+    }
+
+    // Crosses off segment k of the bytes from lo (bits[0] is its first byte); k = 0, 1, 2, ... in turn.
+    void crossOff(std::uint8_t* bits, std::uint64_t k)
+    {
+        takePending(k);
+        Block* block = std::exchange(m_buckets[k & (m_ring - 1)], nullptr);
+        while (block != nullptr) {
+            for (std::uint32_t i = 0; i < block->size; ++i) {
+                const Entry e = block->entries[i];
+                const std::uint32_t a = e.prime >> 3;
+                const unsigned g = e.prime & 7;
+                std::uint32_t at = e.at >> 3;
+                unsigned w = e.at & 7;
+                do {
+                    bits[at] &= kScatter[g][w].mask;
+                    at += a * kResidueStep[w] + kCarryStep[g][w];
+                    w = (w + 1) & 7;
+                } while (at < config::kSegmentBytes);
+                const std::uint64_t target = k + at / config::kSegmentBytes;
+                if (target < m_segments)
+                    push(target, {e.prime, static_cast<std::uint32_t>((at % config::kSegmentBytes) << 3 | w)});
+            }
+            Block* next = block->next;
+            block->next = m_free;
+            m_free = block;
+            block = next;
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint32_t prime; // a << 3 | g
+        std::uint32_t at;    // byte within the segment << 3 | w
+    };
+    static constexpr std::size_t kBlockEntries = 1023;
+    struct Block {
+        Block* next;
+        std::uint32_t size;
+        Entry entries[kBlockEntries];
+    };
+
+    // The primes whose first crossing falls before segment k + ring.
+    void takePending(std::uint64_t k)
+    {
+        while (m_hasPending) {
+            if (m_pendingSegment == 0) {
+                const std::uint64_t a = m_pendingA;
+                const unsigned g = m_pendingG;
+                const std::uint64_t p = 30 * a + kResidue[g];
+                const std::uint64_t first = std::max(p * p, 30 * m_lo);
+                std::uint64_t q = first / p;
+                q += q * p < first;
+                const std::uint64_t b = q / 30;
+                const unsigned w = kNextIndex[q - 30 * b];
+                const std::uint64_t at = p * b + a * kResidue[w] + kScatter[g][w].carry - m_lo;
+                m_pendingSegment = at / config::kSegmentBytes + 1; // + 1: 0 means "not yet placed"
+                m_pendingAt = static_cast<std::uint32_t>((at % config::kSegmentBytes) << 3 | w);
+                m_pendingFromSquare = p * p > 30 * m_lo;
+            }
+            const std::uint64_t segment = m_pendingSegment - 1;
+            if (segment >= m_segments) {
+                // Past the end: a prime whose first crossing is its square takes every later prime
+                // with it, as their squares lie further on; any other is just left out.
+                m_pendingSegment = 0;
+                m_hasPending = !m_pendingFromSquare && m_primes.next(m_pendingA, m_pendingG);
+                continue;
+            }
+            if (segment >= k + m_ring - 1)
+                return;
+            push(segment, {static_cast<std::uint32_t>(m_pendingA << 3 | m_pendingG), m_pendingAt});
+            m_pendingSegment = 0;
+            m_hasPending = m_primes.next(m_pendingA, m_pendingG);
+        }
+    }
+
+    void push(std::uint64_t segment, Entry e)
+    {
+        Block*& head = m_buckets[segment & (m_ring - 1)];
+        if (head == nullptr || head->size == kBlockEntries) {
+            Block* block = m_free;
+            if (block != nullptr) {
+                m_free = block->next;
+            } else {
+                m_pool.push_back(std::make_unique<Block>());
+                block = m_pool.back().get();
+            }
+            block->next = head;
+            block->size = 0;
+            head = block;
+        }
+        head->entries[head->size++] = e;
+    }
+
+    BasePrimes m_primes;
+    std::uint64_t m_ring = 1;
+    std::vector<Block*> m_buckets;
+    Block* m_free = nullptr;
+    std::vector<std::unique_ptr<Block>> m_pool;
+    std::uint64_t m_lo = 0;
+    std::uint64_t m_segments = 0;
+    bool m_hasPending = false;
+    std::uint64_t m_pendingA = 0;
+    unsigned m_pendingG = 0;
+    std::uint64_t m_pendingSegment = 0;
+    std::uint32_t m_pendingAt = 0;
+    bool m_pendingFromSquare = false;
 };
 
 // One run over [start, stop): the threads, the progress and the stop.
@@ -315,6 +563,10 @@ private:
     template <class Work>
     void runTasks(unsigned tasks, const Work& work);
     void report(bool force);
+
+    // The count of one thread's span [lo, hi) with bucket and scattered primes.
+    std::uint64_t countSpan(std::uint64_t lo, std::uint64_t hi);
+    IntervalCount countSpans(std::uint64_t small);
 
     // The segment-prime count of bytes [lo, hi), a chunk: sieved a segment at a time in buffer.
     std::uint64_t countChunk(std::uint64_t lo, std::uint64_t hi, SievingPrimes& l1, SievingPrimes& large,
@@ -381,11 +633,89 @@ std::uint64_t IntervalRun::countChunk(std::uint64_t lo, std::uint64_t hi, Sievin
     return count;
 }
 
+std::uint64_t IntervalRun::countSpan(std::uint64_t lo, std::uint64_t hi)
+{
+    SievingPrimes l1(m_plan.l1Primes);
+    const auto segmentPrimes = static_cast<std::size_t>(
+        std::upper_bound(m_plan.largePrimes.begin(), m_plan.largePrimes.end(), config::kBucketPrimeFrom) -
+        m_plan.largePrimes.begin());
+    SievingPrimes large(std::span(m_plan.largePrimes).first(segmentPrimes));
+    BucketSieve buckets(m_plan, config::kBucketPrimeFrom, m_plan.bucketLimit, m_cancel);
+    const std::uint64_t segments = (hi - lo + config::kSegmentBytes - 1) / config::kSegmentBytes;
+    buckets.positionAt(lo, segments);
+    const std::uint64_t roundBytes = m_plan.spanRoundBytes != 0 ? m_plan.spanRoundBytes : config::kMaxIntervalChunkBytes;
+    const Bytes buffer = allocateBytes((m_plan.spanRoundBytes != 0 ? roundBytes : 0) + config::kSegmentBytes);
+    std::unique_ptr<ScatterPrimes> scattered;
+    if (m_plan.spanRoundBytes != 0)
+        scattered = std::make_unique<ScatterPrimes>(m_plan, m_plan.bucketLimit);
+    std::uint64_t count = 0;
+    // Rounds of whole segments; the segment primes are placed again at each (their places count
+    // from the round's first byte, in 32 bits).
+    for (std::uint64_t round = lo; round < hi && !cancelled(); round += roundBytes) {
+        const std::uint64_t end = std::min(round + roundBytes, hi);
+        l1.positionAt(round, round);
+        large.positionAt(round, round);
+        for (std::uint64_t s = round; s < end && !cancelled(); s += config::kSegmentBytes) {
+            const std::uint64_t e = std::min<std::uint64_t>(s + config::kSegmentBytes, end);
+            std::uint8_t* segment = scattered ? buffer.get() + (s - round) : buffer.get();
+            sieveSegment(shifted(segment, s, round), round, s, e, l1, large);
+            buckets.crossOff(segment, (s - lo) / config::kSegmentBytes);
+            if (!scattered) {
+                if (s <= m_plan.firstByte)
+                    segment[m_plan.firstByte - s] &= keepMask(m_plan.firstByte, m_plan.start, m_plan.stop);
+                if (e == m_plan.lastByte)
+                    segment[e - 1 - s] &= keepMask(e - 1, m_plan.start, m_plan.stop);
+                count += countBits(segment, e - s);
+            }
+            m_doneUnits.fetch_add(e - s, std::memory_order_relaxed);
+        }
+        if (!scattered)
+            continue;
+        PendingCrossings pending;
+        (void)scattered->forEach(ScatterPrimes::firstByte(m_plan.bucketLimit), ScatterPrimes::lastByte(m_plan),
+                                 m_cancel, [&](std::uint64_t a, unsigned g) {
+                                     scatter(buffer.get(), round, end - round, a, g, pending);
+                                 });
+        pending.flush();
+        masksAndSmallPrimes(buffer.get(), round, end);
+        count += countBits(buffer.get(), end - round);
+        m_doneUnits.fetch_add(end - round, std::memory_order_relaxed);
+    }
+    return count;
+}
+
+IntervalCount IntervalRun::countSpans(std::uint64_t small)
+{
+    planSpans(m_plan);
+    const std::uint64_t total = totalBytes();
+    const unsigned threads = m_plan.threads;
+    // Spans of whole segments, as equal as they can be.
+    const std::uint64_t segments = (total + config::kSegmentBytes - 1) / config::kSegmentBytes;
+    const std::uint64_t spanSegments = (segments + threads - 1) / threads;
+    m_totalUnits = std::max<std::uint64_t>(total * (m_plan.spanRoundBytes != 0 ? 2 : 1), 1);
+    std::atomic<std::uint64_t> count{0};
+    runTasks(threads, [&](unsigned t) {
+        const std::uint64_t lo = m_plan.firstByte + std::min(total, t * spanSegments * config::kSegmentBytes);
+        const std::uint64_t hi = m_plan.firstByte + std::min(total, (t + 1) * spanSegments * config::kSegmentBytes);
+        if (lo < hi)
+            count += countSpan(lo, hi);
+    });
+    IntervalCount result;
+    if (cancelled())
+        return result;
+    result.status = IntervalStatus::Completed;
+    result.count = count + small;
+    return result;
+}
+
 IntervalCount IntervalRun::count()
 {
     IntervalCount result;
     const std::uint64_t small = wheelPrimesIn(m_plan.start, m_plan.stop);
     m_lastReport = Clock::now();
+    const std::uint64_t minSpan = m_options.minSpanBytes != 0 ? m_options.minSpanBytes : config::kMinSpanBytes;
+    if (m_plan.root > config::kBucketPrimeFrom && totalBytes() >= std::uint64_t{m_plan.threads} * minSpan)
+        return countSpans(small);
     if (m_plan.scatters) {
         std::uint64_t count = 0;
         const IntervalStatus status = rounds(0, [&](const SievedRound& round) {
@@ -459,7 +789,7 @@ void IntervalRun::sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_
     // The scattered primes. When a copy of the round per thread fits, the threads share the primes
     // out, each crossing off in a copy of its own, and the copies are ANDed together; otherwise
     // each thread takes a part of the round and every prime.
-    const std::uint64_t primeBytes = ScatterPrimes::lastByte(m_plan) - ScatterPrimes::firstByte();
+    const std::uint64_t primeBytes = ScatterPrimes::lastByte(m_plan) - ScatterPrimes::firstByte(config::kScatterPrimeLimit);
     const unsigned copies = bytes * threads <= m_roundBytes ? threads : 1;
     if (copies > 1) {
         std::vector<Bytes> extra;
@@ -470,11 +800,11 @@ void IntervalRun::sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_
         }
         const std::uint64_t share = (primeBytes + copies - 1) / copies;
         runTasks(copies, [&](unsigned c) {
-            ScatterPrimes primes(m_plan);
+            ScatterPrimes primes(m_plan, config::kScatterPrimeLimit);
             PendingCrossings pending;
             std::uint8_t* target = c == 0 ? round : extra[c - 1].get();
-            const std::uint64_t from = ScatterPrimes::firstByte() + std::min(primeBytes, c * share);
-            const std::uint64_t to = ScatterPrimes::firstByte() + std::min(primeBytes, (c + 1) * share);
+            const std::uint64_t from = ScatterPrimes::firstByte(config::kScatterPrimeLimit) + std::min(primeBytes, c * share);
+            const std::uint64_t to = ScatterPrimes::firstByte(config::kScatterPrimeLimit) + std::min(primeBytes, (c + 1) * share);
             (void)primes.forEach(from, to, m_cancel, [&](std::uint64_t a, unsigned g) { scatter(target, lo, bytes, a, g, pending); });
             pending.flush();
             m_doneUnits.fetch_add((to - from) * bytes / primeBytes + 1, std::memory_order_relaxed);
@@ -493,7 +823,7 @@ void IntervalRun::sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_
     }
     const std::uint64_t part = (bytes + threads - 1) / threads;
     runTasks(threads, [&](unsigned t) {
-        ScatterPrimes primes(m_plan);
+        ScatterPrimes primes(m_plan, config::kScatterPrimeLimit);
         PendingCrossings pending;
         const std::uint64_t from = std::min(bytes, t * part);
         const std::uint64_t to = std::min(bytes, from + part);
@@ -503,11 +833,11 @@ void IntervalRun::sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_
         const std::uint64_t shareUnits = to - from;
         std::uint64_t reported = 0;
         std::uint64_t seen = 0;
-        (void)primes.forEach(ScatterPrimes::firstByte(), ScatterPrimes::lastByte(m_plan), m_cancel,
+        (void)primes.forEach(ScatterPrimes::firstByte(config::kScatterPrimeLimit), ScatterPrimes::lastByte(m_plan), m_cancel,
                              [&](std::uint64_t a, unsigned g) {
                                  scatter(target, lo + from, to - from, a, g, pending);
                                  if ((++seen & 0xFFFF) == 0) {
-                                     const std::uint64_t now = shareUnits * (a - ScatterPrimes::firstByte()) / primeBytes;
+                                     const std::uint64_t now = shareUnits * (a - ScatterPrimes::firstByte(config::kScatterPrimeLimit)) / primeBytes;
                                      m_doneUnits.fetch_add(now - std::min(now, reported), std::memory_order_relaxed);
                                      reported = std::max(now, reported);
                                  }

@@ -5,9 +5,9 @@
 //
 // The interval is sieved in segments with the primes up to the square root of stop - 1 (at most
 // 2^32), in time proportional to stop - start plus the number of those primes, and in bounded memory:
-// a few megabytes per thread, plus one round of bitmap (at most config::kRoundBytes, shared by the
-// threads) once the root passes config::kScatterPrimeLimit. How it works is told in README.md
-// beside this file.
+// a few megabytes per thread, plus for long counts buckets and rounds within config::kOneThreadBytes
+// (one thread) or config::kThreadsBytes (more), and for the other runs one round of bitmap of at most
+// config::kRoundBytes shared by the threads. How it works is told in README.md beside this file.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +26,9 @@ struct IntervalOptions {
     unsigned threads = 0;
     // Share of the work done, from 0 to 1, called on the caller's thread at most every ~33 ms.
     std::function<void(double share)> progress;
+    // For tests: the least bytes of bitmap per thread that a count gives each thread a span of its
+    // own for (0: config::kMinSpanBytes).
+    std::uint64_t minSpanBytes = 0;
 };
 
 struct IntervalCount {

@@ -88,11 +88,11 @@ ListingResult SieveRun::run()
     m_bytes = reinterpret_cast<std::uint8_t*>(m_store->m_bits.get());
     m_totalBytes = blocks * config::kRankBlockBytes;
 
-    // 2. The sieving primes: 23 <= p with p*p < n (7 to 19 are in the pre-sieved pattern).
+    // 2. The sieving primes: 103 <= p with p*p < n (7 to 101 are in the pre-sieved patterns).
     for (const std::uint64_t p : smallPrimes()) {
         if (p * p >= m_n)
             break;
-        if (p >= 23)
+        if (p >= kFirstSievingPrime)
             (p < config::kL1PrimeLimit ? m_l1Primes : m_largePrimes).push_back(static_cast<std::uint32_t>(p));
     }
 
@@ -192,8 +192,8 @@ void SieveRun::sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes,
         l1Primes.crossOff(m_bytes, static_cast<std::uint32_t>(end));
     }
     largePrimes.crossOff(m_bytes, static_cast<std::uint32_t>(hi));
-    if (lo == 0)
-        m_bytes[0] = static_cast<std::uint8_t>((m_bytes[0] & ~1u) | kPresievedPrimeBits); // 1 is no prime
+    if (lo < kPresievedPrimeBytes)
+        markPresievedPrimes(m_bytes, 0, lo, hi);
 
     // Nothing at or above the bound is listed, the bound itself included.
     if (hi * 30 > m_n) {

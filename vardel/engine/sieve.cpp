@@ -3,7 +3,9 @@
 #include "vardel/engine/config.h"
 #include "vardel/engine/wheel.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace vardel::detail {
@@ -146,14 +148,96 @@ void SievingPrimes::crossOff(std::uint8_t* bits, std::uint32_t hi)
     crossOffGroup<7>(bits, hi, m_state[7]);
 }
 
+namespace {
+
+// The primes 23 to 101 in pairs: each pair's pattern repeats every p*q bytes, and a piece is ANDed
+// with each in turn. Crossing these primes off one by one would cost three crossings a byte.
+constexpr std::uint32_t kPairs[][2] = {{23, 29}, {31, 37}, {41, 43}, {47, 53}, {59, 61},
+                                       {67, 71}, {73, 79}, {83, 89}, {97, 101}};
+constexpr std::size_t kPairCount = std::size(kPairs);
+
+struct PairPattern {
+    std::uint32_t period;
+    std::unique_ptr<std::uint8_t[]> bytes; // period + kL1Bytes bytes
+};
+
+const std::array<PairPattern, kPairCount>& pairPatterns()
+{
+    static const std::array<PairPattern, kPairCount> patterns = [] {
+        std::array<PairPattern, kPairCount> out;
+        for (std::size_t k = 0; k < kPairCount; ++k) {
+            const std::uint32_t p = kPairs[k][0];
+            const std::uint32_t q = kPairs[k][1];
+            const std::uint32_t period = p * q;
+            const std::size_t size = period + config::kL1Bytes;
+            auto bytes = std::make_unique<std::uint8_t[]>(size);
+            for (std::size_t i = 0; i < period; ++i) {
+                std::uint8_t byte = 0xFF;
+                for (int j = 0; j < 8; ++j) {
+                    const std::uint64_t n = 30 * i + kResidue[j];
+                    if (n % p == 0 || n % q == 0)
+                        byte = static_cast<std::uint8_t>(byte & ~(1u << j));
+                }
+                bytes[i] = byte;
+            }
+            for (std::size_t i = period; i < size; ++i)
+                bytes[i] = bytes[i - period];
+            out[k] = {period, std::move(bytes)};
+        }
+        return out;
+    }();
+    return patterns;
+}
+
+} // namespace
+
 void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi)
 {
-    std::memcpy(bits + lo, pattern() + lo % kPatternPeriod, hi - lo);
+    presieveInto(bits + lo, lo, hi);
 }
 
 void presieveInto(std::uint8_t* out, std::uint64_t lo, std::uint64_t hi)
 {
-    std::memcpy(out, pattern() + lo % kPatternPeriod, hi - lo);
+    // One pass over the piece: the ten patterns ANDed 16 bytes at a time, each byte written once.
+    using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+    const std::size_t size = hi - lo;
+    std::array<const std::uint8_t*, kPairCount + 1> in{};
+    in[0] = pattern() + lo % kPatternPeriod;
+    for (std::size_t k = 0; k < kPairCount; ++k)
+        in[k + 1] = pairPatterns()[k].bytes.get() + lo % pairPatterns()[k].period;
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        Bytes16 v;
+        std::memcpy(&v, in[0] + i, 16);
+        for (std::size_t k = 1; k < in.size(); ++k) {
+            Bytes16 w;
+            std::memcpy(&w, in[k] + i, 16);
+            v &= w;
+        }
+        std::memcpy(out + i, &v, 16);
+    }
+    for (; i < size; ++i) {
+        std::uint8_t v = in[0][i];
+        for (std::size_t k = 1; k < in.size(); ++k)
+            v &= in[k][i];
+        out[i] = v;
+    }
+}
+
+void markPresievedPrimes(std::uint8_t* bits, std::uint64_t origin, std::uint64_t lo, std::uint64_t hi)
+{
+    const auto mark = [&](std::uint32_t p) {
+        const std::uint64_t i = p / 30;
+        if (lo <= i && i < hi)
+            bits[i - origin] = static_cast<std::uint8_t>(bits[i - origin] | (1u << bitOfResidue(p % 30)));
+    };
+    if (lo == 0)
+        bits[0 - origin] = static_cast<std::uint8_t>(bits[0 - origin] & ~1u); // 1 is no prime
+    for (const std::uint32_t p : {7u, 11u, 13u, 17u, 19u})
+        mark(p);
+    for (const auto& pair : kPairs)
+        for (const std::uint32_t p : pair)
+            mark(p);
 }
 
 } // namespace vardel::detail

@@ -4,7 +4,8 @@
 //
 // The bitmap is crossed off in segments of config::kSegmentBytes. Each segment starts as a copy of a
 // pre-sieved pattern, in which the multiples of 7, 11, 13, 17 and 19 are already gone (the pattern
-// repeats every 7*11*13*17*19 bytes), and then every sieving prime 23 <= p, p*p < n crosses off its
+// repeats every 7*11*13*17*19 bytes), ANDed with patterns for the primes 23 to 101 in pairs, and
+// then every sieving prime 103 <= p, p*p < n crosses off its
 // multiples in the segment. A prime's multiples p*q with q coprime to 30 fall, over each turn of the
 // wheel (q growing by 30), at eight byte offsets and bit masks that depend only on p mod 30: so the
 // primes are grouped by p mod 30 and each group runs its own unrolled loop.
@@ -28,7 +29,7 @@ struct SievingPrime {
 // past byte lo (and never below p*p). One set per thread; rebuilt for each chunk a thread takes.
 class SievingPrimes {
 public:
-    // primes: every prime to use, all >= 23, ascending.
+    // primes: every prime to use, all >= kFirstSievingPrime, ascending.
     explicit SievingPrimes(std::span<const std::uint32_t> primes);
     // Positions every prime at its first multiple at or past byte lo, counting bytes from origin:
     // crossOff then takes bits pointing at byte origin of the bitmap (origin <= lo).
@@ -47,7 +48,15 @@ void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi);
 // The same for a buffer that starts at byte lo: out[0] receives byte lo.
 void presieveInto(std::uint8_t* out, std::uint64_t lo, std::uint64_t hi);
 
-// Bits for 7, 11, 13, 17 and 19 in byte 0, which the pattern crosses out as multiples of themselves.
-inline constexpr std::uint8_t kPresievedPrimeBits = 0x3E;
+// The pattern crosses off the multiples of every prime from 7 to 101 (7 to 19 in one pattern that
+// is copied, the others in pairs ANDed after it); the sieving primes start at kFirstSievingPrime.
+inline constexpr std::uint32_t kFirstSievingPrime = 103;
+
+// After the pattern, in bytes [lo, hi) of the bitmap (bits[i - origin] is byte i): marks the
+// pattern's own primes (in bytes 0 to 3), crossed off as multiples of themselves, as primes again,
+// and 1 as no prime.
+void markPresievedPrimes(std::uint8_t* bits, std::uint64_t origin, std::uint64_t lo, std::uint64_t hi);
+// The pattern's primes lie below this byte.
+inline constexpr std::uint64_t kPresievedPrimeBytes = 4;
 
 } // namespace vardel::detail

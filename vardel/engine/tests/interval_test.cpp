@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vardel {
@@ -143,14 +146,15 @@ TEST(Interval, TheCountAndTheRoundsAreTheSameForEveryThreadCountAndRoundLength)
         std::uint64_t stop;
         std::vector<unsigned> threads;
         bool shortRounds;
+        std::uint64_t count; // 0: as counted on one thread
     } cases[] = {
-        {1000000007u, 1061000000u, {1, 2, 3, 8}, true},               // segment primes only, many chunks
-        {100000000000000000u, 100000000002000000u, {1, 3, 8}, true}, // scattered primes
-        {kLast - 3000000, kLast, {8}, false},
+        {1000000007u, 1061000000u, {2, 3, 8}, true, 0},               // segment primes only, many chunks
+        {100000000000000000u, 100000000002000000u, {3, 8}, true, 0}, // scattered primes
+        {kLast - 3000000, kLast, {8}, false, 67442},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
-        const std::uint64_t expected = counted(c.start, c.stop);
+        const std::uint64_t expected = c.count != 0 ? c.count : counted(c.start, c.stop, 1);
         std::string reference;
         for (const unsigned threads : c.threads) {
             EXPECT_EQ(counted(c.start, c.stop, threads), expected) << threads;
@@ -173,6 +177,74 @@ TEST(Interval, TheCountAndTheRoundsAreTheSameForEveryThreadCountAndRoundLength)
                     reference = bits;
                 EXPECT_EQ(bits, reference) << threads << " threads, rounds of " << roundBytes;
             }
+        }
+    }
+}
+
+// A count in spans, one per thread, with bucket primes only, or with the primes above the buckets
+// scattered over rounds of each span, agrees with the shared rounds of the listing.
+TEST(Interval, SpansWithBucketsAndScatteredPrimesAgreeWithTheRounds)
+{
+    const struct {
+        std::uint64_t start;
+        std::uint64_t stop;
+        unsigned threads;
+        std::uint64_t minSpanBytes;
+        std::uint64_t count; // 0: as the rounds count
+    } cases[] = {
+        {1000000000000u, 1000010000000u, 1, 65536, 361726},             // buckets only
+        {1000000000000000000u, 1000000000010000000u, 1, 65536, 241295}, // most buckets' primes miss it
+        {1000000000000000000u, 1000000000010000000u, 6, 32768, 241295}, // buckets and scattered primes
+        {100000000000000u, 100000003000000u, 5, 8192, 0},               // spans of a few segments
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.stop));
+        std::uint64_t rounds = wheelPrimesIn(c.start, c.stop);
+        if (c.count == 0) {
+            EXPECT_EQ(forEachRound(c.start, c.stop, {}, {}, 0, [&](const SievedRound& round) {
+                          for (std::uint64_t i = 0; i < round.bytes; ++i)
+                              rounds += static_cast<std::uint64_t>(std::popcount(round.bits[i]));
+                          return true;
+                      }),
+                      IntervalStatus::Completed);
+        }
+        IntervalOptions options;
+        options.threads = c.threads;
+        options.minSpanBytes = c.minSpanBytes;
+        const IntervalCount spans = countPrimes(c.start, c.stop, {}, options);
+        EXPECT_EQ(spans.status, IntervalStatus::Completed);
+        EXPECT_EQ(spans.count, c.count != 0 ? c.count : rounds);
+    }
+}
+
+// Progress comes on the caller's thread, from 0 to at most 1, never going back, for each way of
+// counting: chunks, spans with buckets, shared rounds.
+TEST(Interval, ProgressGrowsFromZeroToAtMostOneOnTheCallersThread)
+{
+    const struct {
+        std::uint64_t start;
+        std::uint64_t stop;
+        unsigned threads;
+    } cases[] = {
+        {0, 3000000000u, 2},
+        {1000000000000u, 1003000000000u, 2},
+        {1000000000000000u, 1000000050000000u, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::vector<double> shares;
+        const std::thread::id caller = std::this_thread::get_id();
+        IntervalOptions options;
+        options.threads = c.threads;
+        options.progress = [&](double share) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            shares.push_back(share);
+        };
+        EXPECT_EQ(countPrimes(c.start, c.stop, {}, options).status, IntervalStatus::Completed);
+        ASSERT_FALSE(shares.empty());
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            EXPECT_GE(shares[i], i == 0 ? 0.0 : shares[i - 1]);
+            EXPECT_LE(shares[i], 1.0);
         }
     }
 }

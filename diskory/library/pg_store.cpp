@@ -104,6 +104,24 @@ void appendCopyText(std::string& out, const QString& text)
     }
 }
 
+// What every session needs, set again on each new connection: the texts go both ways as UTF-8
+// whatever the database keeps, and notices (such as "extension already exists") are not for the user.
+void setUpSession(PGconn* conn)
+{
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PGresult* setup = PQexec(conn, "SET client_encoding = 'UTF8'; SET client_min_messages = warning");
+    PQclear(setup);
+}
+
+// Whether the server ended the session with this error (a restart, an administrator's command).
+bool endsSession(const PGresult* r)
+{
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return (severity != nullptr && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) ||
+           (state != nullptr && qstrncmp(state, "08", 2) == 0);
+}
+
 bool isStopped(const std::atomic<bool>* stop)
 {
     return stop != nullptr && stop->load(std::memory_order_relaxed);
@@ -473,10 +491,12 @@ public:
     QString checkLibrary(const QString& prefix)
     {
         // A connection lost earlier (the server restarted) is made again for the next call.
-        if (PQstatus(m_conn.get()) == CONNECTION_BAD) {
+        if (m_lost || PQstatus(m_conn.get()) == CONNECTION_BAD) {
+            m_lost = false;
             PQreset(m_conn.get());
             if (PQstatus(m_conn.get()) != CONNECTION_OK)
                 return error(prefix);
+            setUpSession(m_conn.get());
         }
         Result r(PQexec(m_conn.get(), "SELECT to_regclass('diskory_info') IS NOT NULL"));
         if (!ok(r))
@@ -679,8 +699,10 @@ private:
     // One line: the server's primary message (no statement, no detail), or the connection's.
     QString error(const QString& prefix, const PGresult* r = nullptr) const
     {
-        if (PQstatus(m_conn.get()) == CONNECTION_BAD)
+        if (PQstatus(m_conn.get()) == CONNECTION_BAD || (r != nullptr && endsSession(r))) {
+            m_lost = true;
             return QCoreApplication::translate("diskory::library::LibraryStore", "%1 %2: the connection to the server was lost").arg(prefix, m_shown);
+        }
         QString reason;
         if (r != nullptr) {
             const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -698,6 +720,8 @@ private:
     QString m_shown;
     std::unique_ptr<PGconn, ConnDeleter> m_conn;
     std::function<void(bool)> m_notifier;
+    // The server ended the session: the next call connects again.
+    mutable bool m_lost = false;
 };
 
 } // namespace
@@ -780,10 +804,7 @@ StoreResult<std::unique_ptr<LibraryStore>> openServerLibrary(const QString& loca
         return StoreResult<std::unique_ptr<LibraryStore>>::failure(
             QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: %2").arg(shown, reason));
     }
-    // Notices (such as "extension already exists") are not for the user.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-    PGresult* setup = PQexec(conn, "SET client_encoding = 'UTF8'; SET client_min_messages = warning");
-    PQclear(setup);
+    setUpSession(conn);
     return std::unique_ptr<LibraryStore>(new PgStore(location, conn));
 }
 

@@ -10,6 +10,12 @@
 
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace diskory::library {
@@ -228,6 +234,44 @@ TEST(ServerLibrary, ALostConnectionIsOneLineAndTheNextCallConnectsAgain)
     EXPECT_EQ(lost.error(),
               QStringLiteral("Cannot read the library %1: the connection to the server was lost").arg(server.location()));
     EXPECT_EQ(hitsOf(*store, query("holiday")), (std::vector<Hit>{{1, 0}}));
+}
+
+TEST(ServerLibrary, ASearchCutOffByTheServerSaysSoAndTheNextReadsTheTextsAsBefore)
+{
+    // In a database that does not keep UTF-8, the session's own encoding is what makes the texts right.
+    ServerDatabase server(true, "LATIN1");
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const std::unique_ptr<LibraryStore> store = openOrFail(server.location());
+    ASSERT_TRUE(store->add(catalogueOf(QStringLiteral("a"), {row(6, "Straße.txt", "/Straße.txt")}), {}));
+
+    // The search waits for a lock another session holds, and the server ends its session meanwhile,
+    // as a restart does.
+    PGconn* holder = PQconnectdb(QByteArray("dbname=" + server.name()).constData());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    PQclear(PQexec(holder, "BEGIN; LOCK TABLE diskory_row IN ACCESS EXCLUSIVE MODE"));
+    std::optional<StoreResult<FindSummary>> cutOff;
+    std::thread search([&] { cutOff = store->find(query("straße"), [](const FoundRow&) { return true; }); });
+    const QByteArray waiting = "FROM pg_stat_activity WHERE datname = '" + server.name() + "' AND wait_event_type = 'Lock'";
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        PGresult* r = PQexec(holder, ("SELECT pg_terminate_backend(pid) " + waiting).constData());
+        ended = PQntuples(r) == 1;
+        PQclear(r);
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    PQclear(PQexec(holder, "COMMIT"));
+    PQfinish(holder);
+    search.join();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(cutOff && !*cutOff);
+    EXPECT_EQ(cutOff->error(),
+              QStringLiteral("Cannot read the library %1: the connection to the server was lost").arg(server.location()));
+
+    EXPECT_EQ(hitsOf(*store, query("straße")), (std::vector<Hit>{{1, 0}}));
+    const StoreResult<LibraryCatalogue> opened = store->open(1);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
+    EXPECT_EQ(opened->loaded.catalogue[0].Caption, QStringLiteral("Straße.txt"));
 }
 
 } // namespace

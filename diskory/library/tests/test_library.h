@@ -142,14 +142,16 @@ inline QString serverSql(const QByteArray& sql, const char* database = "postgres
 }
 
 // A database of its own on the test server for one test, dropped at its end. initialised: made a
-// library (as diskory-cli library init does).
+// library (as diskory-cli library init does). encoding: the database's, in the C locale (else UTF-8).
 class ServerDatabase {
 public:
-    explicit ServerDatabase(bool initialised = true)
+    explicit ServerDatabase(bool initialised = true, const QByteArray& encoding = {})
     {
         static std::atomic<int> counter{0};
         m_name = QStringLiteral("diskory_test_%1_%2").arg(::getpid()).arg(counter++).toUtf8();
-        m_error = serverSql("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'");
+        m_error = serverSql("CREATE DATABASE " + m_name + " TEMPLATE template0 " +
+                            (encoding.isEmpty() ? QByteArray("ENCODING 'UTF8' LOCALE 'C.UTF-8'")
+                                                : "ENCODING '" + encoding + "' LOCALE 'C'"));
         if (m_error.isEmpty() && initialised) {
             StoreResult<std::unique_ptr<LibraryStore>> store = openLibrary(location());
             if (!store)

@@ -6,9 +6,10 @@
 // Usage: bench_library_server (no arguments). The server's data is in BUILD/pg-bench (started there
 // by tests/pg_server.sh, made on the first run and kept; stopped again at the end). The first run
 // generates the library once: diskory-cli library init's tables, several hundred catalogues added
-// through the library's own add (their rows by COPY), the two trigram indexes dropped before the
+// through the library's own add (their rows by COPY), the indexes of the searches dropped before the
 // rows and built again after them from their own definitions, so that the result is what init and
-// the adds make, only faster. Later runs reuse it and remove what the previous run added.
+// the adds make, only faster. Later runs reuse it (unless init now makes other tables or indexes)
+// and remove what the previous run added.
 //
 // Then, on the server's socket:
 // 1. BENCH_SECONDS (60) of BENCH_CLIENTS (8) clients, each with its own connection (a store of its
@@ -322,16 +323,46 @@ std::unique_ptr<library::LibraryStore> openStore()
     return std::move(store).value();
 }
 
-// The definitions of diskory_row's indexes and constraints, by name.
+// The definitions of diskory_row's indexes and constraints, by name, and its columns' statistics
+// targets.
 std::map<std::string, std::string> rowTableDefinitions(Sql& sql)
 {
     std::map<std::string, std::string> definitions;
     Result r = sql.run("SELECT indexname, indexdef FROM pg_indexes WHERE tablename = 'diskory_row' UNION ALL "
                        "SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint "
-                       "WHERE conrelid = 'diskory_row'::regclass");
+                       "WHERE conrelid = 'diskory_row'::regclass UNION ALL "
+                       "SELECT 'statistics of ' || attname, attstattarget::text FROM pg_attribute "
+                       "WHERE attrelid = 'diskory_row'::regclass AND attnum > 0");
     for (int i = 0; i < PQntuples(r.get()); ++i)
         definitions[PQgetvalue(r.get(), i, 0)] = PQgetvalue(r.get(), i, 1);
     return definitions;
+}
+
+// What library init makes now, in a database of its own.
+std::map<std::string, std::string> initialisedDefinitions()
+{
+    Sql admin("postgres");
+    admin.run("DROP DATABASE IF EXISTS diskory_bench_schema WITH (FORCE)");
+    admin.run("CREATE DATABASE diskory_bench_schema TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'");
+    std::map<std::string, std::string> definitions;
+    {
+        library::StoreResult<std::unique_ptr<library::LibraryStore>> store =
+            library::openLibrary(QStringLiteral("pg:dbname=diskory_bench_schema"));
+        if (!store)
+            die(store.error());
+        if (const library::StoreResult<library::Done> made = store.value()->initialise(); !made)
+            die(made.error());
+        Sql sql("diskory_bench_schema");
+        definitions = rowTableDefinitions(sql);
+    }
+    admin.run("DROP DATABASE diskory_bench_schema WITH (FORCE)");
+    return definitions;
+}
+
+bool hasBenchDatabase()
+{
+    Sql admin("postgres");
+    return admin.value("SELECT count(*) FROM pg_database WHERE datname = 'diskory_bench'") == "1";
 }
 
 // --- Generating the library ---------------------------------------------------------------------
@@ -339,8 +370,8 @@ std::map<std::string, std::string> rowTableDefinitions(Sql& sql)
 struct BaseLibrary {
     std::int64_t rows = 0;
     int catalogues = 0;
-    double loadSeconds = 0;   // the adds, without the trigram indexes
-    double indexSeconds = 0;  // building the trigram indexes
+    double loadSeconds = 0;   // the adds, without the indexes of the searches
+    double indexSeconds = 0;  // building those indexes
     double vacuumSeconds = 0;
     std::int64_t bytes = 0;
 };
@@ -414,15 +445,15 @@ BaseLibrary generateBase(std::int64_t rows)
         die(made.error());
     Sql sql;
     const std::map<std::string, std::string> definitions = rowTableDefinitions(sql);
-    // The trigram indexes are built after the rows; the primary key and the reference stay.
-    std::vector<std::string> trigramIndexes;
+    // The indexes of the searches are built after the rows; the primary key and the reference stay.
+    std::vector<std::string> searchIndexes;
     for (const auto& [name, definition] : definitions)
-        if (definition.find("USING gin") != std::string::npos) {
-            trigramIndexes.push_back(definition);
+        if (definition.rfind("CREATE INDEX", 0) == 0) {
+            searchIndexes.push_back(definition);
             sql.run(("DROP INDEX " + name).c_str());
         }
-    if (trigramIndexes.size() != 2)
-        die(QStringLiteral("expected two trigram indexes on diskory_row, found %1").arg(trigramIndexes.size()));
+    if (searchIndexes.empty())
+        die(QStringLiteral("found no index of the searches on diskory_row"));
 
     const std::vector<std::size_t> sizes = baseSizes(rows);
     base.catalogues = static_cast<int>(sizes.size());
@@ -454,10 +485,10 @@ BaseLibrary generateBase(std::int64_t rows)
     }
     base.loadSeconds = secondsSince(loadStart);
 
-    std::fprintf(stderr, "Building the trigram indexes ...\n");
+    std::fprintf(stderr, "Building the indexes ...\n");
     const Clock::time_point indexStart = Clock::now();
     std::vector<std::thread> builders;
-    for (const std::string& definition : trigramIndexes)
+    for (const std::string& definition : searchIndexes)
         builders.emplace_back([definition] {
             Sql own;
             own.run("SET maintenance_work_mem = '1GB'");
@@ -945,7 +976,12 @@ int main()
 
     BaseLibrary base;
     bool generated = false;
-    if (!readMarker(base) || base.rows != rows) {
+    bool current = readMarker(base) && base.rows == rows && hasBenchDatabase();
+    if (current) {
+        Sql sql;
+        current = rowTableDefinitions(sql) == initialisedDefinitions();
+    }
+    if (!current) {
         base = generateBase(rows);
         generated = true;
     }
@@ -955,7 +991,7 @@ int main()
     }
     std::printf("\nThe server library: %lld rows in %d catalogues, %.1f GB on disk (%s)\n", static_cast<long long>(base.rows),
                 base.catalogues, static_cast<double>(base.bytes) / 1e9, qUtf8Printable(g_pgDir));
-    std::printf("%s in %.0f s: the adds without the trigram indexes %.0f s, the two indexes built at once %.0f s, "
+    std::printf("%s in %.0f s: the adds without the search indexes %.0f s, the indexes built at once %.0f s, "
                 "VACUUM ANALYZE %.0f s\n",
                 generated ? "generated" : "generated on the first run", base.loadSeconds + base.indexSeconds + base.vacuumSeconds,
                 base.loadSeconds, base.indexSeconds, base.vacuumSeconds);

@@ -55,6 +55,8 @@ CREATE TABLE IF NOT EXISTS diskory_row (
 );
 CREATE INDEX IF NOT EXISTS diskory_row_caption ON diskory_row USING gin (caption_folded gin_trgm_ops);
 CREATE INDEX IF NOT EXISTS diskory_row_path ON diskory_row USING gin (path_folded gin_trgm_ops);
+CREATE INDEX IF NOT EXISTS diskory_row_caption_equal ON diskory_row (caption_folded);
+ALTER TABLE diskory_row ALTER caption_folded SET STATISTICS 1000, ALTER path_folded SET STATISTICS 1000;
 )";
 
 // Adds to the library wait for each other on this advisory lock ("DkLb").
@@ -412,6 +414,9 @@ public:
         // One snapshot for the three tiers: an add meanwhile is seen whole or not at all.
         if (!exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
             return StoreResult<FindSummary>::failure(error(readError()));
+        // Room for the bitmaps of the candidates of common trigrams, so that they stay exact (a
+        // lossy one rechecks every row of its pages).
+        (void)exec("SET LOCAL work_mem = '64MB'");
         for (int tier = 0; tier <= 2; ++tier) {
             Params p;
             QByteArray sql = "SELECT r.catalogue, r.position, r.kind, r.caption, r.size, r.path, c.cd_name "

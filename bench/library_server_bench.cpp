@@ -332,7 +332,10 @@ std::map<std::string, std::string> rowTableDefinitions(Sql& sql)
                        "SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint "
                        "WHERE conrelid = 'diskory_row'::regclass UNION ALL "
                        "SELECT 'statistics of ' || attname, attstattarget::text FROM pg_attribute "
-                       "WHERE attrelid = 'diskory_row'::regclass AND attnum > 0");
+                       "WHERE attrelid = 'diskory_row'::regclass AND attnum > 0 UNION ALL "
+                       "SELECT 'statistics of ' || c.relname || '.' || a.attname, a.attstattarget::text "
+                       "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "WHERE i.indrelid = 'diskory_row'::regclass");
     for (int i = 0; i < PQntuples(r.get()); ++i)
         definitions[PQgetvalue(r.get(), i, 0)] = PQgetvalue(r.get(), i, 1);
     return definitions;
@@ -496,6 +499,9 @@ BaseLibrary generateBase(std::int64_t rows)
         });
     for (std::thread& t : builders)
         t.join();
+    // As library init does again on a library of its format: the statistics targets of the indexes.
+    if (const library::StoreResult<library::Done> made = store->initialise(); !made)
+        die(made.error());
     base.indexSeconds = secondsSince(indexStart);
     if (rowTableDefinitions(sql) != definitions)
         die(QStringLiteral("the rebuilt indexes differ from those library init makes"));

@@ -54,9 +54,11 @@ CREATE TABLE IF NOT EXISTS diskory_row (
     PRIMARY KEY (catalogue, position)
 );
 CREATE INDEX IF NOT EXISTS diskory_row_caption ON diskory_row USING gin (caption_folded gin_trgm_ops);
-CREATE INDEX IF NOT EXISTS diskory_row_path ON diskory_row USING gin (path_folded gin_trgm_ops);
+DROP INDEX IF EXISTS diskory_row_path;
+CREATE INDEX IF NOT EXISTS diskory_row_text ON diskory_row USING gin ((caption_folded || E'\n' || path_folded) gin_trgm_ops);
 CREATE INDEX IF NOT EXISTS diskory_row_caption_equal ON diskory_row (caption_folded);
 ALTER TABLE diskory_row ALTER caption_folded SET STATISTICS 1000, ALTER path_folded SET STATISTICS 1000;
+ALTER INDEX diskory_row_text ALTER COLUMN 1 SET STATISTICS 1000;
 )";
 
 // Adds to the library wait for each other on this advisory lock ("DkLb").
@@ -537,7 +539,9 @@ private:
         for (const QString& word : tier == 0 ? QStringList() : rules.words()) {
             const QByteArray placeholder = p.next();
             p.add(containsPattern(word));
-            all.append("(r.caption_folded LIKE " + placeholder + " OR r.path_folded LIKE " + placeholder + ")");
+            // In the caption or in the path: in the two joined by a line break, which no word holds
+            // (words end at white space), so one index (diskory_row_text) answers for both.
+            all.append("(r.caption_folded || E'\\n' || r.path_folded) LIKE " + placeholder);
             inCaption.append("r.caption_folded LIKE " + placeholder);
         }
         QByteArray where;

@@ -810,6 +810,14 @@ Speichern, Vorschau und Drucken verwenden weiter die ganze Liste. (Strg+F)</tran
         <source>Empty: the default. --library and DISKORY_LIBRARY win over this setting.</source>
         <translation>Leer: die Vorgabe. --library und DISKORY_LIBRARY haben Vorrang vor dieser Einstellung.</translation>
     </message>
+    <message>
+        <source>This location holds a password, and the settings keep none: leave it out and put it in ~/.pgpass (or PGPASSWORD, or a service file).</source>
+        <translation>Dieser Ort enthält ein Passwort, und die Einstellungen speichern keines: bitte weglassen und in ~/.pgpass ablegen (oder in PGPASSWORD oder einer Dienstdatei).</translation>
+    </message>
+    <message>
+        <source>This PostgreSQL location cannot be read: check its form.</source>
+        <translation>Dieser PostgreSQL-Ort ist nicht lesbar: bitte seine Form prüfen.</translation>
+    </message>
 </context>
 <context>
     <name>diskory::TFormHeadline</name>

@@ -1,5 +1,6 @@
 #include "diskory/ui/find_window.h"
 
+#include "diskory/library/pg_store.h"
 #include "diskory/ui/main_window.h"
 #include "diskory/ui/recent_files.h"
 
@@ -330,13 +331,39 @@ TFormFindSettings::TFormFindSettings(QWidget* parent) : QDialog(parent)
     form->addRow(tr("Library:"), row);
     auto* note = new QLabel(tr("Empty: the default. --library and DISKORY_LIBRARY win over this setting."), this);
     note->setWordWrap(true);
+    LabelRefused = new QLabel(this);
+    LabelRefused->setObjectName(QStringLiteral("LabelRefused"));
+    LabelRefused->setWordWrap(true);
+    LabelRefused->hide();
+    connect(EditLibrary, &QLineEdit::textEdited, LabelRefused, &QLabel::hide);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
+    layout->addWidget(LabelRefused);
     layout->addWidget(box);
+}
+
+QString TFormFindSettings::refusal() const
+{
+    return LabelRefused->isHidden() ? QString() : LabelRefused->text();
+}
+
+void TFormFindSettings::accept()
+{
+    const std::optional<bool> password = library::holdsPassword(EditLibrary->text().trimmed());
+    if (password.value_or(true)) {
+        LabelRefused->setText(password ? tr("This location holds a password, and the settings keep none: leave it "
+                                            "out and put it in ~/.pgpass (or PGPASSWORD, or a service file).")
+                                       : tr("This PostgreSQL location cannot be read: check its form."));
+        LabelRefused->show();
+        adjustSize();
+        EditLibrary->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 } // namespace diskory

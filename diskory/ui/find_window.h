@@ -85,15 +85,22 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 
-// The Find window's settings: the library's location.
+// The Find window's settings: the library's location. OK refuses a location that holds a
+// password (no password is kept in the settings) or one that libpq cannot read; the dialog then
+// stays open, says why under the field and keeps the text for correction.
 class TFormFindSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TFormFindSettings(QWidget* parent);
     [[nodiscard]] QLineEdit* locationField() const noexcept { return EditLibrary; }
+    // Why OK was refused; empty when it was not.
+    [[nodiscard]] QString refusal() const;
+
+    void accept() override;
 
 private:
     QLineEdit* EditLibrary = nullptr;
+    QLabel* LabelRefused = nullptr;
 };
 
 // The setting of the library's location ("Library/Location" of the program's settings).

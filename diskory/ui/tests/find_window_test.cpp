@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -320,6 +322,69 @@ TEST_F(FindWindow, KeysButtonAndLocation)
     qputenv("DISKORY_LIBRARY", "/tmp/env.sqlite");
     EXPECT_EQ(w.main->libraryLocation(), QStringLiteral("/tmp/env.sqlite"));
     qunsetenv("DISKORY_LIBRARY");
+    setLibrarySetting({});
+}
+
+// What the Settings... dialog did with a location typed into it and OK.
+struct SettingsAnswer {
+    bool stayedOpen = false;
+    QString refusal;
+    QString field;
+};
+
+SettingsAnswer enterSetting(TFormFind* find, const QString& text)
+{
+    SettingsAnswer answer;
+    QTimer::singleShot(0, find, [&] {
+        auto* dialog = find->findChild<TFormFindSettings*>();
+        ASSERT_NE(dialog, nullptr);
+        QLineEdit* field = dialog->locationField();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        answer = {dialog->isVisible(), dialog->refusal(), field->text()};
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    find->findChild<QPushButton*>(QStringLiteral("BtnFindSettings"))->click();
+    return answer;
+}
+
+TEST_F(FindWindow, TheSettingKeepsNoPassword)
+{
+    TFormFind* find = openFind();
+    const QString before = QStringLiteral("/tmp/before.sqlite");
+    setLibrarySetting(before);
+    const QString pgpass = QStringLiteral("~/.pgpass");
+    const struct {
+        const char* location;
+        bool password;  // else: libpq cannot read it
+    } refused[] = {
+        {"postgresql://ann:s3cret@db.example:5433/lib", true},
+        {"postgres://:s3cret@/lib?host=/run/pg", true},
+        {"postgresql://ann@db.example/lib?sslmode=require&password=s3cret", true},
+        {"pg:dbname=lib password=s3cret", true},
+        {"pg:service=archive password = 's3 cret'", true},
+        {"pg:dbname=lib password='s3cret", false},
+        {"postgresql://ann@db.example/lib?bogus=1", false},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.location);
+        const QString text = QString::fromUtf8(c.location);
+        const SettingsAnswer answer = enterSetting(find, text);
+        EXPECT_TRUE(answer.stayedOpen);
+        EXPECT_EQ(answer.field, text) << "kept for correction";
+        EXPECT_EQ(answer.refusal.contains(pgpass), c.password) << answer.refusal.toStdString();
+        EXPECT_FALSE(answer.refusal.contains(QStringLiteral("s3"))) << answer.refusal.toStdString();
+        EXPECT_EQ(librarySetting(), before);
+    }
+    for (const char* location : {"postgresql://ann@db.example:5433/lib?sslmode=require", "postgres:///lib?host=/run/pg",
+                                 "pg:service=archive", "pg:dbname=lib user=ann password=", "/tmp/password=x.sqlite"}) {
+        SCOPED_TRACE(location);
+        const SettingsAnswer answer = enterSetting(find, QString::fromUtf8(location));
+        EXPECT_FALSE(answer.stayedOpen) << answer.refusal.toStdString();
+        EXPECT_EQ(librarySetting(), QString::fromUtf8(location));
+    }
     setLibrarySetting({});
 }
 

@@ -150,6 +150,11 @@ TFormFind::TFormFind(TMainWindow* main)
     EditFind->setClearButtonEnabled(true);
     LabelCount = new QLabel(this);
     LabelCount->setObjectName(QStringLiteral("LabelCount"));
+    LabelError = new QLabel(this);
+    LabelError->setObjectName(QStringLiteral("LabelError"));
+    LabelError->setWordWrap(true);
+    LabelError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelError->hide();
 
     FoundList = new QTreeWidget(this);
     FoundList->setObjectName(QStringLiteral("FoundList"));
@@ -178,6 +183,7 @@ TFormFind::TFormFind(TMainWindow* main)
     buttons->addWidget(BtnSettings);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(LabelError);
     layout->addWidget(FoundList, 1);
     layout->addLayout(buttons);
 
@@ -216,6 +222,19 @@ QString TFormFind::countText() const
     return LabelCount->text();
 }
 
+QString TFormFind::errorText() const
+{
+    return LabelError->isHidden() ? QString() : LabelError->text();
+}
+
+void TFormFind::showError(const QString& error)
+{
+    LabelError->setText(error);
+    LabelError->setVisible(!error.isEmpty());
+    if (!error.isEmpty())
+        LabelCount->clear();
+}
+
 void TFormFind::search(const QString& text)
 {
     m_stop->store(true);  // the search before this one ends soon and its results are dropped
@@ -247,9 +266,8 @@ void TFormFind::showRows(int generation, const std::vector<library::FoundRow>& r
     }
     FoundList->addTopLevelItems(items);
     FoundList->setUpdatesEnabled(true);
-    if (!error.isEmpty())
-        LabelCount->setText(error);
-    else if (EditFind->text().trimmed().isEmpty())
+    showError(error);
+    if (!error.isEmpty() || EditFind->text().trimmed().isEmpty())
         LabelCount->clear();
     else if (complete)
         LabelCount->setText(rows.size() == 1 ? tr("1 match") : tr("%1 matches").arg(rows.size()));
@@ -263,9 +281,8 @@ void TFormFind::showCount(int generation, const library::MatchCount& count, cons
 {
     if (generation != m_generation)
         return;
-    if (!error.isEmpty())
-        LabelCount->setText(error);
-    else
+    showError(error);
+    if (error.isEmpty())
         LabelCount->setText(tr("%1%2 matches").arg(count.count).arg(count.more ? QStringLiteral("+") : QString()));
     emit countShown(generation);
 }
@@ -290,11 +307,9 @@ void TFormFind::showCatalogue(int generation, const library::LibraryCatalogue& c
 {
     if (generation != m_openGeneration)
         return;  // a later open is on its way
-    if (!error.isEmpty()) {
-        LabelCount->setText(error);
-        return;
-    }
-    m_main->showLibraryCatalogue(catalogue, row);
+    showError(error);
+    if (error.isEmpty())
+        m_main->showLibraryCatalogue(catalogue, row);
 }
 
 void TFormFind::editSettings()

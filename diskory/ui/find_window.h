@@ -47,6 +47,9 @@ public:
     [[nodiscard]] QTreeWidget* foundList() const noexcept { return FoundList; }
     [[nodiscard]] QLineEdit* findField() const noexcept { return EditFind; }
     [[nodiscard]] QString countText() const;
+    // Why the last search or open failed, on a line of its own under the field; empty after one
+    // that worked.
+    [[nodiscard]] QString errorText() const;
     // The library searched: see TMainWindow::libraryLocation().
     [[nodiscard]] QString location() const;
     // Whether the results of the newest search are painted (the tests wait on it).
@@ -69,10 +72,12 @@ private:
     void showCatalogue(int generation, const library::LibraryCatalogue& catalogue, std::int64_t row,
                        const QString& error);
     void editSettings();
+    void showError(const QString& error);
 
     TMainWindow* m_main;
     QLineEdit* EditFind = nullptr;
     QLabel* LabelCount = nullptr;
+    QLabel* LabelError = nullptr;
     QTreeWidget* FoundList = nullptr;
     QPushButton* BtnAddToLibrary = nullptr;
     QPushButton* BtnSettings = nullptr;

@@ -485,6 +485,10 @@ oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das
         <source>Only one file or folder can be opened, not %1.</source>
         <translation>Es kann nur eine Datei oder ein Ordner geöffnet werden, nicht %1.</translation>
     </message>
+    <message>
+        <source>The library that Find searches and Add to library adds to: an SQLite file, or a PostgreSQL database as postgresql://... or pg:KEY=VALUE... (passwords from ~/.pgpass).</source>
+        <translation>Die Bibliothek, in der das Fenster &quot;In der Bibliothek suchen&quot; sucht und der &quot;Zur Bibliothek hinzufügen&quot; die Liste hinzufügt: eine SQLite-Datei oder eine PostgreSQL-Datenbank als postgresql://... oder pg:SCHLÜSSEL=WERT... (Passwörter aus ~/.pgpass).</translation>
+    </message>
 </context>
 <context>
     <name>diskory::CompareMarkDelegate</name>

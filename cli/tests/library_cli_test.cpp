@@ -609,7 +609,10 @@ TEST_F(ServerLibraryCli, AnAddKilledHalfWayLeavesTheLibraryWhole)
         EXPECT_EQ(cli({"find", "o", "--library", server()}).out, before);
         EXPECT_EQ(cli({"find", "big", "--library", server()}).status, 1);
     }
-    // No lock is left behind: the next add goes through at once.
+    // No lock is left behind once the server has seen the client go (it may first read what was
+    // already on its way), and the next add goes through.
+    for (int i = 0; i < 600 && serverValue(locked) != "0"; ++i)
+        QThread::msleep(50);
     EXPECT_EQ(serverValue(locked), "0");
     const Outcome again = cli({"library", "add", "--library", server(), path("big.dkx")});
     ASSERT_EQ(again.status, 0) << again.err.constData();

@@ -231,8 +231,6 @@ void TFormFind::showError(const QString& error)
 {
     LabelError->setText(error);
     LabelError->setVisible(!error.isEmpty());
-    if (!error.isEmpty())
-        LabelCount->clear();
 }
 
 void TFormFind::search(const QString& text)

@@ -482,10 +482,12 @@ public:
         if (PQstatus(m_conn.get()) == CONNECTION_BAD && !reconnect())
             return error(prefix);
         const char* const isLibrary = "SELECT to_regclass('diskory_info') IS NOT NULL";
+        const bool idle = PQtransactionStatus(m_conn.get()) == PQTRANS_IDLE;
         Result r(PQexec(m_conn.get(), isLibrary));
-        if (!ok(r) && PQstatus(m_conn.get()) == CONNECTION_BAD) {
+        if (!ok(r) && idle && PQstatus(m_conn.get()) == CONNECTION_BAD) {
             // Lost while nothing was under way (the server restarted since the last call): the
-            // call goes on over a new connection.
+            // call goes on over a new connection. Within a transaction (open() reads in one) the
+            // loss ends the call instead.
             if (!reconnect())
                 return error(prefix);
             r.reset(PQexec(m_conn.get(), isLibrary));

@@ -5,6 +5,8 @@
 #   tests/pg_server.sh start DIR   make DIR (removed first when it exists), initdb, start the server
 #   tests/pg_server.sh stop DIR    stop the server and remove DIR
 #   tests/pg_server.sh env DIR     print the variables a client needs (eval "$(... env DIR)")
+#   tests/pg_server.sh pause DIR   stop the server and keep DIR (for tests of a server that goes away)
+#   tests/pg_server.sh resume DIR  start the server of DIR again
 #
 # Clients connect as postgres through the socket: PGHOST=DIR PGUSER=postgres.
 set -eu
@@ -13,7 +15,7 @@ PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 command=${1:-}
 dir=${2:-}
 if [ -z "$command" ] || [ -z "$dir" ]; then
-    echo "usage: $0 start|stop|env DIR" >&2
+    echo "usage: $0 start|stop|env|pause|resume DIR" >&2
     exit 2
 fi
 case $dir in
@@ -27,6 +29,23 @@ as_owner() {
         runuser -u postgres -- "$@"
     else
         "$@"
+    fi
+}
+
+# Starts the server of $dir: no TCP port, the socket in $dir only.
+run_server() {
+    as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=100" start >/dev/null || {
+        cat "$dir/server.log" >&2
+        exit 1
+    }
+}
+
+# Stops the server of $dir: its sessions are ended at once.
+halt_server() {
+    if [ -f "$dir/data/postmaster.pid" ]; then
+        as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null || \
+            as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null || true
     fi
 }
 
@@ -51,26 +70,25 @@ start)
     }
     # The folder is the socket's only place; the tests reach it as root or as their own user.
     chmod 0711 "$dir"
-    as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=100" start >/dev/null || {
-        cat "$dir/server.log" >&2
-        exit 1
-    }
+    run_server
     echo "PostgreSQL is running with its socket in $dir"
     ;;
 stop)
-    if [ -f "$dir/data/postmaster.pid" ]; then
-        as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null || \
-            as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null || true
-    fi
+    halt_server
     rm -rf "$dir"
+    ;;
+pause)
+    halt_server
+    ;;
+resume)
+    run_server
     ;;
 env)
     echo "PGHOST='$dir'; export PGHOST"
     echo "PGUSER=postgres; export PGUSER"
     ;;
 *)
-    echo "usage: $0 start|stop|env DIR" >&2
+    echo "usage: $0 start|stop|env|pause|resume DIR" >&2
     exit 2
     ;;
 esac

@@ -485,6 +485,10 @@ oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das
         <source>Only one file or folder can be opened, not %1.</source>
         <translation>Es kann nur eine Datei oder ein Ordner geöffnet werden, nicht %1.</translation>
     </message>
+    <message>
+        <source>The library that Find searches and Add to library adds to: an SQLite file, or a PostgreSQL database as postgresql://... or pg:KEY=VALUE... (passwords from ~/.pgpass).</source>
+        <translation>Die Bibliothek, in der das Fenster &quot;In der Bibliothek suchen&quot; sucht und der &quot;Zur Bibliothek hinzufügen&quot; die Liste hinzufügt: eine SQLite-Datei oder eine PostgreSQL-Datenbank als postgresql://... oder pg:SCHLÜSSEL=WERT... (Passwörter aus ~/.pgpass).</translation>
+    </message>
 </context>
 <context>
     <name>diskory::CompareMarkDelegate</name>
@@ -809,6 +813,14 @@ Speichern, Vorschau und Drucken verwenden weiter die ganze Liste. (Strg+F)</tran
     <message>
         <source>Empty: the default. --library and DISKORY_LIBRARY win over this setting.</source>
         <translation>Leer: die Vorgabe. --library und DISKORY_LIBRARY haben Vorrang vor dieser Einstellung.</translation>
+    </message>
+    <message>
+        <source>This location holds a password, and the settings keep none: leave it out and put it in ~/.pgpass (or PGPASSWORD, or a service file).</source>
+        <translation>Dieser Ort enthält ein Passwort, und die Einstellungen speichern keines: bitte weglassen und in ~/.pgpass ablegen (oder in PGPASSWORD oder einer Dienstdatei).</translation>
+    </message>
+    <message>
+        <source>This PostgreSQL location cannot be read: check its form.</source>
+        <translation>Dieser PostgreSQL-Ort ist nicht lesbar: bitte seine Form prüfen.</translation>
     </message>
 </context>
 <context>

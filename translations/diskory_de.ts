@@ -791,6 +791,10 @@ Speichern, Vorschau und Drucken verwenden weiter die ganze Liste. (Strg+F)</tran
         <source>%1%2 matches</source>
         <translation>%1%2 Treffer</translation>
     </message>
+    <message>
+        <source>Choose the library. (Ctrl+,)</source>
+        <translation>Die Bibliothek wählen. (Strg+,)</translation>
+    </message>
 </context>
 <context>
     <name>diskory::TFormFindSettings</name>

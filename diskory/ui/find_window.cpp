@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeySequence>
 #include <QSettings>
 #include <QThread>
 #include <QTreeWidget>
@@ -173,6 +174,8 @@ TFormFind::TFormFind(TMainWindow* main)
     BtnAddToLibrary->setToolTip(tr("Add the main window's list to the library. (Ctrl+Shift+L)"));
     BtnSettings = new QPushButton(tr("Settings..."), this);
     BtnSettings->setObjectName(QStringLiteral("BtnFindSettings"));
+    BtnSettings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    BtnSettings->setToolTip(tr("Choose the library. (Ctrl+,)"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(EditFind, 1);

@@ -428,6 +428,14 @@ falsche Befehlszeile).</translation>
         <source>The form to write: %1 (default dkx).</source>
         <translation>Das zu schreibende Format: %1 (Vorgabe dkx).</translation>
     </message>
+    <message>
+        <source>Searches every catalogue of the library. TEXT is split at blanks into words; a row matches when every word occurs in its caption or its path, case folded (every character is literal: no wildcards or operators). Rows whose caption equals the words come first, then those whose caption holds every word, then the rest; within each, by catalogue id and row.
+Output: txt (CDNAME, KIND, SIZE, PATH, CAPTION separated by tabs), csv or json (with the catalogue&apos;s id and the row&apos;s position, from 0).
+Exit status: 0 something was found, 1 nothing was found, 2 trouble.</source>
+        <translation>Durchsucht alle Kataloge der Bibliothek. TEXT wird an Leerzeichen in Wörter geteilt; eine Zeile passt, wenn jedes Wort in ihrem Namen oder ihrem Pfad vorkommt, ohne Unterschied der Groß- und Kleinschreibung (jedes Zeichen gilt wörtlich: keine Platzhalter oder Operatoren). Zuerst kommen die Zeilen, deren Name den Wörtern gleicht, dann die, deren Name jedes Wort enthält, dann die übrigen; innerhalb jeder Gruppe nach Katalog-ID und Zeile.
+Ausgabe: txt (CDNAME, KIND, SIZE, PATH, CAPTION durch Tabulatoren getrennt), csv oder json (mit der ID des Katalogs und der Position der Zeile, ab 0).
+Rückgabewert: 0 etwas wurde gefunden, 1 nichts wurde gefunden, 2 Fehler.</translation>
+    </message>
 </context>
 <context>
     <name>common::FileDialog</name>

@@ -978,7 +978,7 @@ int main()
 
     if (runScript(QFileInfo::exists(g_pgDir + QStringLiteral("/data/PG_VERSION")) ? "resume" : "start") != 0)
         die(QStringLiteral("the server did not start"));
-    std::atexit([] { (void)runScript("halt"); });
+    std::atexit([] { (void)runScript("pause"); });
 
     BaseLibrary base;
     bool generated = false;

@@ -150,7 +150,7 @@ void appendRow(Output& out, Format format, const library::FoundRow& row, bool fi
 int runFind(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Messages::tr(
         "Searches every catalogue of the library. TEXT is split at blanks into words; a row matches when every "
         "word occurs in its caption or its path, case folded (every character is literal: no wildcards or "
         "operators). Rows whose caption equals the words come first, then those whose caption holds every word, "

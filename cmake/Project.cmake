@@ -27,12 +27,13 @@ function(project_add_test)
   if(T_PG)
     set(extra FIXTURES_REQUIRED pg_server)
   endif()
-  list(JOIN environment ";" environment)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  # gtest_discover_tests splits a list-valued ENVIRONMENT into separate properties and keeps only its
+  # first variable, so every test and its discovery run under env with the whole environment instead.
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${environment}")
   if(T_PG)
-    # The discovered tests' ENVIRONMENT does not keep more than its first variable, so the server's
-    # socket folder reaches the tests as a definition; PGHOST, when set, wins.
+    # The server's socket folder reaches the tests as a definition; PGHOST, when set, wins.
     target_compile_definitions(${T_NAME} PRIVATE PROJECT_TEST_PG_DIR="${PROJECT_TEST_PG_DIR}")
   endif()
   if(T_QT)
@@ -43,7 +44,7 @@ function(project_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 ${extra})
+    PROPERTIES TIMEOUT 300 ${extra})
 endfunction()
 
 # project_add_fuzzer(NAME name SOURCES ... LIBS ...): built only with DISKORY_FUZZ.

@@ -35,7 +35,14 @@ _diskory_cli()
             return
             ;;
         --library | --from | --to)
+            # An SQLite file, or the beginning of a PostgreSQL location (a URI or pg:KEY=VALUE).
             _filedir sqlite
+            local -a servers
+            servers=($(compgen -W 'postgresql:// postgres:// pg:' -- "$cur"))
+            COMPREPLY+=("${servers[@]}")
+            if ((${#servers[@]} > 0 && ${#COMPREPLY[@]} == ${#servers[@]})); then
+                compopt -o nospace 2> /dev/null
+            fi
             return
             ;;
         -o | --output)

@@ -428,6 +428,14 @@ falsche Befehlszeile).</translation>
         <source>The form to write: %1 (default dkx).</source>
         <translation>Das zu schreibende Format: %1 (Vorgabe dkx).</translation>
     </message>
+    <message>
+        <source>Searches every catalogue of the library. TEXT is split at blanks into words; a row matches when every word occurs in its caption or its path, case folded (every character is literal: no wildcards or operators). Rows whose caption equals the words come first, then those whose caption holds every word, then the rest; within each, by catalogue id and row.
+Output: txt (CDNAME, KIND, SIZE, PATH, CAPTION separated by tabs), csv or json (with the catalogue&apos;s id and the row&apos;s position, from 0).
+Exit status: 0 something was found, 1 nothing was found, 2 trouble.</source>
+        <translation>Durchsucht alle Kataloge der Bibliothek. TEXT wird an Leerzeichen in Wörter geteilt; eine Zeile passt, wenn jedes Wort in ihrem Namen oder ihrem Pfad vorkommt, ohne Unterschied der Groß- und Kleinschreibung (jedes Zeichen gilt wörtlich: keine Platzhalter oder Operatoren). Zuerst kommen die Zeilen, deren Name den Wörtern gleicht, dann die, deren Name jedes Wort enthält, dann die übrigen; innerhalb jeder Gruppe nach Katalog-ID und Zeile.
+Ausgabe: txt (CDNAME, KIND, SIZE, PATH, CAPTION durch Tabulatoren getrennt), csv oder json (mit der ID des Katalogs und der Position der Zeile, ab 0).
+Rückgabewert: 0 etwas wurde gefunden, 1 nichts wurde gefunden, 2 Fehler.</translation>
+    </message>
 </context>
 <context>
     <name>common::FileDialog</name>
@@ -484,6 +492,10 @@ oder Katalogdatei (.dkx) und druckt ein CD-Cover. Ohne Argument öffnet sich das
     <message>
         <source>Only one file or folder can be opened, not %1.</source>
         <translation>Es kann nur eine Datei oder ein Ordner geöffnet werden, nicht %1.</translation>
+    </message>
+    <message>
+        <source>The library that Find searches and Add to library adds to: an SQLite file, or a PostgreSQL database as postgresql://... or pg:KEY=VALUE... (passwords from ~/.pgpass).</source>
+        <translation>Die Bibliothek, in der das Fenster &quot;In der Bibliothek suchen&quot; sucht und der &quot;Zur Bibliothek hinzufügen&quot; die Liste hinzufügt: eine SQLite-Datei oder eine PostgreSQL-Datenbank als postgresql://... oder pg:SCHLÜSSEL=WERT... (Passwörter aus ~/.pgpass).</translation>
     </message>
 </context>
 <context>
@@ -787,6 +799,10 @@ Speichern, Vorschau und Drucken verwenden weiter die ganze Liste. (Strg+F)</tran
         <source>%1%2 matches</source>
         <translation>%1%2 Treffer</translation>
     </message>
+    <message>
+        <source>Choose the library. (Ctrl+,)</source>
+        <translation>Die Bibliothek wählen. (Strg+,)</translation>
+    </message>
 </context>
 <context>
     <name>diskory::TFormFindSettings</name>
@@ -809,6 +825,14 @@ Speichern, Vorschau und Drucken verwenden weiter die ganze Liste. (Strg+F)</tran
     <message>
         <source>Empty: the default. --library and DISKORY_LIBRARY win over this setting.</source>
         <translation>Leer: die Vorgabe. --library und DISKORY_LIBRARY haben Vorrang vor dieser Einstellung.</translation>
+    </message>
+    <message>
+        <source>This location holds a password, and the settings keep none: leave it out and put it in ~/.pgpass (or PGPASSWORD, or a service file).</source>
+        <translation>Dieser Ort enthält ein Passwort, und die Einstellungen speichern keines: bitte weglassen und in ~/.pgpass ablegen (oder in PGPASSWORD oder einer Dienstdatei).</translation>
+    </message>
+    <message>
+        <source>This PostgreSQL location cannot be read: check its form.</source>
+        <translation>Dieser PostgreSQL-Ort ist nicht lesbar: bitte seine Form prüfen.</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,10 @@
 // diskory-cli library add|list|remove|init|copy, find and scan --add-to-library, run as a user runs
 // them, on real library files and on a database of the test PostgreSQL server: their output, their
-// exit statuses, an add killed half-way, and adds and searches of several programs at once.
+// exit statuses, an add killed half-way, adds and searches of several programs at once, and a
+// server that goes away under a search.
 
 #include "diskory/files/catalogue_file.h"
+#include "private_pg_server.h"
 #include "qt_printers.h"
 
 #include <QDir>
@@ -501,18 +503,31 @@ protected:
 
     static QString serverSql(const QByteArray& sql)
     {
-        PGconn* conn = PQconnectdb("dbname=postgres");
         QString error;
+        (void)serverValue(sql, &error);
+        return error;
+    }
+
+    // The first value of a query on the maintenance database; empty when it gives none.
+    static QByteArray serverValue(const QByteArray& sql, QString* error = nullptr)
+    {
+        PGconn* conn = PQconnectdb("dbname=postgres");
+        QByteArray value;
         if (PQstatus(conn) != CONNECTION_OK) {
-            error = QString::fromUtf8(PQerrorMessage(conn));
+            if (error)
+                *error = QString::fromUtf8(PQerrorMessage(conn));
         } else {
             PGresult* r = PQexec(conn, sql.constData());
-            if (PQresultStatus(r) != PGRES_COMMAND_OK)
-                error = QString::fromUtf8(PQresultErrorMessage(r));
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+                if (error)
+                    *error = QString::fromUtf8(PQresultErrorMessage(r));
+            } else if (PQntuples(r) > 0) {
+                value = PQgetvalue(r, 0, 0);
+            }
             PQclear(r);
         }
         PQfinish(conn);
-        return error;
+        return value;
     }
 
     [[nodiscard]] QString server() const { return QStringLiteral("pg:dbname=") + QString::fromUtf8(m_database); }
@@ -559,6 +574,91 @@ TEST_F(ServerLibraryCli, InitCopyFindAndNoPasswordShown)
     const Outcome added = cli({"library", "add", "--library", uri, path("photos.dkx")});
     EXPECT_EQ(added.status, 0) << added.err.constData();
     EXPECT_FALSE(added.out.contains("s3cret")) << added.out.constData();
+}
+
+TEST_F(ServerLibraryCli, AnAddKilledHalfWayLeavesTheLibraryWhole)
+{
+    writeBigCatalogue(path("big.dkx"), 200000);
+    ASSERT_EQ(cli({"library", "init", "--library", server()}).status, 0);
+    ASSERT_EQ(cli({"library", "add", "--library", server(), path("music.dkx"), path("photos.dkx")}).status, 0);
+    const QByteArray before = cli({"find", "o", "--library", server()}).out;
+    ASSERT_FALSE(before.isEmpty());
+    const QByteArray database = "datname = '" + m_database + "'";
+    // The add holds the library's write lock (an advisory lock) ...
+    const QByteArray locked = "SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database WHERE "
+                              "l.locktype = 'advisory' AND l.granted AND d." + database;
+    // ... and is sending its rows.
+    const QByteArray copying = "SELECT max(tuples_processed) FROM pg_stat_progress_copy WHERE " + database;
+
+    for (const bool whileCopying : {false, true}) {
+        SCOPED_TRACE(whileCopying ? "while it sends its rows" : "as soon as it holds the lock");
+        QProcess* add = start({"library", "add", "--library", server(), path("big.dkx")});
+        bool killed = false;
+        for (int i = 0; i < 20000 && !add->waitForFinished(0) && add->state() == QProcess::Running; ++i) {
+            const bool ready = whileCopying ? serverValue(copying).toLongLong() > 20000 : serverValue(locked) != "0";
+            if (ready) {
+                ::kill(static_cast<pid_t>(add->processId()), SIGKILL);
+                killed = true;
+                break;
+            }
+            QThread::usleep(500);
+        }
+        ASSERT_TRUE(killed) << "the add ended before it could be killed";
+        EXPECT_EQ(finish(add).status, -1);
+        EXPECT_EQ(listed(server()).size(), 2u);
+        EXPECT_EQ(cli({"find", "o", "--library", server()}).out, before);
+        EXPECT_EQ(cli({"find", "big", "--library", server()}).status, 1);
+    }
+    // No lock is left behind once the server has seen the client go (it may first read what was
+    // already on its way), and the next add goes through.
+    for (int i = 0; i < 600 && serverValue(locked) != "0"; ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(serverValue(locked), "0");
+    const Outcome again = cli({"library", "add", "--library", server(), path("big.dkx")});
+    ASSERT_EQ(again.status, 0) << again.err.constData();
+    EXPECT_EQ(listed(server()).size(), 3u);
+    EXPECT_EQ(cli({"find", "199999", "--library", server()}).out.count('\n'), 1);
+}
+
+// A server of the test's own, stopped and started again under the program.
+TEST_F(LibraryCli, AServerThatGoesAwayIsOneLineAndExitStatusTwo)
+{
+    PrivatePgServer server;
+    ASSERT_EQ(server.error(), QString());
+    const QString location = server.location();
+    writeBigCatalogue(path("big.dkx"), 100000);
+    ASSERT_EQ(cli({"library", "init", "--library", location}).status, 0);
+    ASSERT_EQ(cli({"library", "add", "--library", location, path("big.dkx")}).status, 0);
+    const QByteArray lost = "diskory-cli: Cannot read the library " + location.toUtf8() +
+                            ": the connection to the server was lost\n";
+
+    // Stopped in the middle of a search: what was found so far is out, then one line, and 2. The
+    // test reads nothing until the server is down, so the program is still receiving rows.
+    QProcess* find = start({"find", "file", "--library", location});
+    ASSERT_TRUE(find->waitForReadyRead(60000));
+    ASSERT_EQ(server.pause(), QString());
+    Outcome run = finish(find);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, lost);
+    EXPECT_GT(run.out.count('\n'), 0);
+    EXPECT_LT(run.out.count('\n'), 100000);
+
+    // Away: one line that names the library, and 2 (1 for library list and add).
+    for (const QStringList& arguments : {QStringList{"find", "file"}, QStringList{"library", "list"},
+                                         QStringList{"library", "add", path("music.dkx")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        run = cli(arguments + QStringList{"--library", location});
+        EXPECT_EQ(run.status, arguments.front() == "find" ? 2 : 1);
+        EXPECT_TRUE(run.err.startsWith("diskory-cli: Cannot open the library " + location.toUtf8() + ": "))
+            << run.err.constData();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.constData();
+    }
+
+    // Back: every catalogue is whole.
+    ASSERT_EQ(server.resume(), QString());
+    run = cli({"find", "file", "--library", location});
+    EXPECT_EQ(run.status, 0) << run.err.constData();
+    EXPECT_EQ(run.out.count('\n'), 100000);
 }
 
 } // namespace

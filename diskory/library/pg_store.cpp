@@ -73,6 +73,12 @@ struct ConnDeleter {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
 
+// What every session of this program sets first, again after a reconnect.
+void setUpSession(PGconn* conn)
+{
+    PQclear(PQexec(conn, "SET client_encoding = 'UTF8'; SET client_min_messages = warning"));
+}
+
 QString conninfoOf(const QString& location)
 {
     if (location.startsWith(QLatin1String("pg:")))
@@ -106,15 +112,6 @@ void appendCopyText(std::string& out, const QString& text)
         default: out += c;
         }
     }
-}
-
-// What every session needs, set again on each new connection: the texts go both ways as UTF-8
-// whatever the database keeps, and notices (such as "extension already exists") are not for the user.
-void setUpSession(PGconn* conn)
-{
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-    PGresult* setup = PQexec(conn, "SET client_encoding = 'UTF8'; SET client_min_messages = warning");
-    PQclear(setup);
 }
 
 // Whether the server ended the session with this error (a restart, an administrator's command).
@@ -498,14 +495,19 @@ public:
     QString checkLibrary(const QString& prefix)
     {
         // A connection lost earlier (the server restarted) is made again for the next call.
-        if (m_lost || PQstatus(m_conn.get()) == CONNECTION_BAD) {
-            m_lost = false;
-            PQreset(m_conn.get());
-            if (PQstatus(m_conn.get()) != CONNECTION_OK)
+        if ((m_lost || PQstatus(m_conn.get()) == CONNECTION_BAD) && !reconnect())
+            return error(prefix);
+        const char* const isLibrary = "SELECT to_regclass('diskory_info') IS NOT NULL";
+        const bool idle = PQtransactionStatus(m_conn.get()) == PQTRANS_IDLE;
+        Result r(PQexec(m_conn.get(), isLibrary));
+        if (!ok(r) && idle && PQstatus(m_conn.get()) == CONNECTION_BAD) {
+            // Lost while nothing was under way (the server restarted since the last call): the
+            // call goes on over a new connection. Within a transaction (open() reads in one) the
+            // loss ends the call instead.
+            if (!reconnect())
                 return error(prefix);
-            setUpSession(m_conn.get());
+            r.reset(PQexec(m_conn.get(), isLibrary));
         }
-        Result r(PQexec(m_conn.get(), "SELECT to_regclass('diskory_info') IS NOT NULL"));
         if (!ok(r))
             return error(prefix, r.get());
         if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t")
@@ -526,6 +528,16 @@ public:
     }
 
 private:
+    bool reconnect()
+    {
+        m_lost = false;
+        PQreset(m_conn.get());
+        if (PQstatus(m_conn.get()) != CONNECTION_OK)
+            return false;
+        setUpSession(m_conn.get());
+        return true;
+    }
+
     // A function: the translators are installed after static initialisation.
     static QString readError() { return QCoreApplication::translate("diskory::library::LibraryStore", "Cannot read the library"); }
 
@@ -741,14 +753,44 @@ bool isServerLocation(const QString& location)
            location.startsWith(QLatin1String("pg:"));
 }
 
+namespace {
+
+struct OptionsDeleter {
+    void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
+};
+using Options = std::unique_ptr<PQconninfoOption, OptionsDeleter>;
+
+// libpq's reading of a server location; null when it cannot read it.
+Options parsedLocation(const QString& location)
+{
+    char* message = nullptr;
+    Options options(PQconninfoParse(conninfoOf(location).toUtf8().constData(), &message));
+    PQfreemem(message);
+    return options;
+}
+
+} // namespace
+
+std::optional<bool> holdsPassword(const QString& location)
+{
+    if (!isServerLocation(location))
+        return false;
+    const Options options = parsedLocation(location);
+    if (!options)
+        return std::nullopt;
+    for (const PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o) {
+        if (o->val != nullptr && o->val[0] != '\0' && qstrcmp(o->keyword, "password") == 0)
+            return true;
+    }
+    return false;
+}
+
 QString shownLocation(const QString& location)
 {
     if (!isServerLocation(location))
         return location;
-    char* message = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfoOf(location).toUtf8().constData(), &message);
-    if (options == nullptr) {
-        PQfreemem(message);
+    const Options options = parsedLocation(location);
+    if (!options) {
         // Not readable: show the scheme alone, so that nothing it holds is shown.
         return location.section(QLatin1Char(':'), 0, 0) + QStringLiteral(":...");
     }
@@ -756,7 +798,7 @@ QString shownLocation(const QString& location)
     QStringList pairs;
     QString user, host, port, dbname;
     QStringList rest;
-    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+    for (const PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o) {
         if (o->val == nullptr)
             continue;
         const QString keyword = QString::fromUtf8(o->keyword);
@@ -779,7 +821,6 @@ QString shownLocation(const QString& location)
         else
             rest.append(keyword + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value)));
     }
-    PQconninfoFree(options);
     if (!hasPassword)
         return location;
     if (location.startsWith(QLatin1String("pg:")))
@@ -813,6 +854,8 @@ StoreResult<std::unique_ptr<LibraryStore>> openServerLibrary(const QString& loca
         return StoreResult<std::unique_ptr<LibraryStore>>::failure(
             QCoreApplication::translate("diskory::library::LibraryStore", "Cannot open the library %1: %2").arg(shown, reason));
     }
+    // Notices (such as "extension already exists") are not for the user.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     setUpSession(conn);
     return std::unique_ptr<LibraryStore>(new PgStore(location, conn));
 }

@@ -11,6 +11,7 @@
 #include "library_store.h"
 
 #include <memory>
+#include <optional>
 
 namespace diskory::library {
 
@@ -20,6 +21,10 @@ namespace diskory::library {
 // The location as it may be shown: a password it holds is left out (the rest is rebuilt from
 // libpq's reading of it). Locations without a password come back as they are.
 [[nodiscard]] QString shownLocation(const QString& location);
+
+// Whether a server location holds a password (libpq's reading of it, as for shownLocation()); none
+// when libpq cannot read it. False for a file's path.
+[[nodiscard]] std::optional<bool> holdsPassword(const QString& location);
 
 StoreResult<std::unique_ptr<LibraryStore>> openServerLibrary(const QString& location);
 

@@ -41,7 +41,10 @@ CommandLine readCommandLine(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption library(QStringLiteral("library"),
-                                     QStringLiteral("The library that Find searches and Add to library adds to."),
+                                     QCoreApplication::translate("diskory::CommandLine",
+                                         "The library that Find searches and Add to library adds to: an SQLite file, or "
+                                         "a PostgreSQL database as postgresql://... or pg:KEY=VALUE... (passwords from "
+                                         "~/.pgpass)."),
                                      QStringLiteral("PATH"));
     parser.addOption(library);
     for (const common::ToolkitOption& toolkit : common::kToolkitOptions) {

@@ -1,5 +1,6 @@
 #include "diskory/ui/find_window.h"
 
+#include "diskory/library/pg_store.h"
 #include "diskory/ui/main_window.h"
 #include "diskory/ui/recent_files.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeySequence>
 #include <QSettings>
 #include <QThread>
 #include <QTreeWidget>
@@ -149,6 +151,11 @@ TFormFind::TFormFind(TMainWindow* main)
     EditFind->setClearButtonEnabled(true);
     LabelCount = new QLabel(this);
     LabelCount->setObjectName(QStringLiteral("LabelCount"));
+    LabelError = new QLabel(this);
+    LabelError->setObjectName(QStringLiteral("LabelError"));
+    LabelError->setWordWrap(true);
+    LabelError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelError->hide();
 
     FoundList = new QTreeWidget(this);
     FoundList->setObjectName(QStringLiteral("FoundList"));
@@ -167,6 +174,8 @@ TFormFind::TFormFind(TMainWindow* main)
     BtnAddToLibrary->setToolTip(tr("Add the main window's list to the library. (Ctrl+Shift+L)"));
     BtnSettings = new QPushButton(tr("Settings..."), this);
     BtnSettings->setObjectName(QStringLiteral("BtnFindSettings"));
+    BtnSettings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    BtnSettings->setToolTip(tr("Choose the library. (Ctrl+,)"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(EditFind, 1);
@@ -177,6 +186,7 @@ TFormFind::TFormFind(TMainWindow* main)
     buttons->addWidget(BtnSettings);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(LabelError);
     layout->addWidget(FoundList, 1);
     layout->addLayout(buttons);
 
@@ -215,6 +225,17 @@ QString TFormFind::countText() const
     return LabelCount->text();
 }
 
+QString TFormFind::errorText() const
+{
+    return LabelError->isHidden() ? QString() : LabelError->text();
+}
+
+void TFormFind::showError(const QString& error)
+{
+    LabelError->setText(error);
+    LabelError->setVisible(!error.isEmpty());
+}
+
 void TFormFind::search(const QString& text)
 {
     m_stop->store(true);  // the search before this one ends soon and its results are dropped
@@ -246,9 +267,8 @@ void TFormFind::showRows(int generation, const std::vector<library::FoundRow>& r
     }
     FoundList->addTopLevelItems(items);
     FoundList->setUpdatesEnabled(true);
-    if (!error.isEmpty())
-        LabelCount->setText(error);
-    else if (EditFind->text().trimmed().isEmpty())
+    showError(error);
+    if (!error.isEmpty() || EditFind->text().trimmed().isEmpty())
         LabelCount->clear();
     else if (complete)
         LabelCount->setText(rows.size() == 1 ? tr("1 match") : tr("%1 matches").arg(rows.size()));
@@ -262,9 +282,8 @@ void TFormFind::showCount(int generation, const library::MatchCount& count, cons
 {
     if (generation != m_generation)
         return;
-    if (!error.isEmpty())
-        LabelCount->setText(error);
-    else
+    showError(error);
+    if (error.isEmpty())
         LabelCount->setText(tr("%1%2 matches").arg(count.count).arg(count.more ? QStringLiteral("+") : QString()));
     emit countShown(generation);
 }
@@ -289,11 +308,9 @@ void TFormFind::showCatalogue(int generation, const library::LibraryCatalogue& c
 {
     if (generation != m_openGeneration)
         return;  // a later open is on its way
-    if (!error.isEmpty()) {
-        LabelCount->setText(error);
-        return;
-    }
-    m_main->showLibraryCatalogue(catalogue, row);
+    showError(error);
+    if (error.isEmpty())
+        m_main->showLibraryCatalogue(catalogue, row);
 }
 
 void TFormFind::editSettings()
@@ -330,13 +347,39 @@ TFormFindSettings::TFormFindSettings(QWidget* parent) : QDialog(parent)
     form->addRow(tr("Library:"), row);
     auto* note = new QLabel(tr("Empty: the default. --library and DISKORY_LIBRARY win over this setting."), this);
     note->setWordWrap(true);
+    LabelRefused = new QLabel(this);
+    LabelRefused->setObjectName(QStringLiteral("LabelRefused"));
+    LabelRefused->setWordWrap(true);
+    LabelRefused->hide();
+    connect(EditLibrary, &QLineEdit::textEdited, LabelRefused, &QLabel::hide);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
+    layout->addWidget(LabelRefused);
     layout->addWidget(box);
+}
+
+QString TFormFindSettings::refusal() const
+{
+    return LabelRefused->isHidden() ? QString() : LabelRefused->text();
+}
+
+void TFormFindSettings::accept()
+{
+    const std::optional<bool> password = library::holdsPassword(EditLibrary->text().trimmed());
+    if (password.value_or(true)) {
+        LabelRefused->setText(password ? tr("This location holds a password, and the settings keep none: leave it "
+                                            "out and put it in ~/.pgpass (or PGPASSWORD, or a service file).")
+                                       : tr("This PostgreSQL location cannot be read: check its form."));
+        LabelRefused->show();
+        adjustSize();
+        EditLibrary->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 } // namespace diskory

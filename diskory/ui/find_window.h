@@ -47,6 +47,9 @@ public:
     [[nodiscard]] QTreeWidget* foundList() const noexcept { return FoundList; }
     [[nodiscard]] QLineEdit* findField() const noexcept { return EditFind; }
     [[nodiscard]] QString countText() const;
+    // Why the last search or open failed, on a line of its own under the field; empty after one
+    // that worked.
+    [[nodiscard]] QString errorText() const;
     // The library searched: see TMainWindow::libraryLocation().
     [[nodiscard]] QString location() const;
     // Whether the results of the newest search are painted (the tests wait on it).
@@ -69,10 +72,12 @@ private:
     void showCatalogue(int generation, const library::LibraryCatalogue& catalogue, std::int64_t row,
                        const QString& error);
     void editSettings();
+    void showError(const QString& error);
 
     TMainWindow* m_main;
     QLineEdit* EditFind = nullptr;
     QLabel* LabelCount = nullptr;
+    QLabel* LabelError = nullptr;
     QTreeWidget* FoundList = nullptr;
     QPushButton* BtnAddToLibrary = nullptr;
     QPushButton* BtnSettings = nullptr;
@@ -85,15 +90,22 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 
-// The Find window's settings: the library's location.
+// The Find window's settings: the library's location. OK refuses a location that holds a
+// password (no password is kept in the settings) or one that libpq cannot read; the dialog then
+// stays open, says why under the field and keeps the text for correction.
 class TFormFindSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TFormFindSettings(QWidget* parent);
     [[nodiscard]] QLineEdit* locationField() const noexcept { return EditLibrary; }
+    // Why OK was refused; empty when it was not.
+    [[nodiscard]] QString refusal() const;
+
+    void accept() override;
 
 private:
     QLineEdit* EditLibrary = nullptr;
+    QLabel* LabelRefused = nullptr;
 };
 
 // The setting of the library's location ("Library/Location" of the program's settings).

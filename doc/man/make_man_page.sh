@@ -3,7 +3,8 @@
 #
 # Writes PAGE: the hand-written PAGE.in with its line "@GENERATED@" replaced by an OPTIONS section
 # made from "PROGRAM --help" and a COMMANDS section with one subsection per SUBCOMMAND made from
-# "PROGRAM SUBCOMMAND --help". A subcommand whose help is the program's own is left out. The help
+# "PROGRAM SUBCOMMAND --help" (a SUBCOMMAND of several words, as "library init", is split at its
+# blanks). A subcommand whose help is the program's own is left out. The help
 # is read in English, whatever the locale of the build.
 set -eu
 in=$1
@@ -20,7 +21,8 @@ trap 'rm -rf "$tmp"' EXIT
 awk -v part=options -f "$here/help_to_roff.awk" "$tmp/help" > "$tmp/generated"
 heading=".SH COMMANDS"
 for command in "$@"; do
-    "$program" "$command" --help > "$tmp/command"
+    # shellcheck disable=SC2086 # "library init": a subcommand and its action
+    "$program" $command --help > "$tmp/command"
     if cmp -s "$tmp/help" "$tmp/command"; then
         continue
     fi

@@ -224,16 +224,36 @@ TEST(ServerLibrary, ALostConnectionIsOneLineAndTheNextCallConnectsAgain)
     ServerDatabase server;
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     const std::unique_ptr<LibraryStore> store = openOrFail(server.location());
-    ASSERT_TRUE(store->add(catalogueOf(QStringLiteral("a"), {row(6, "holiday", "/holiday")}), {}));
+    // More rows than the socket holds, so that the server is still sending when it ends the session.
+    constexpr int kRows = 50000;
+    std::vector<CatalogueEntry> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(row(6, QStringLiteral("holiday %1").arg(i).toUtf8().constData(), "/holiday"));
+    ASSERT_TRUE(store->add(catalogueOf(QStringLiteral("a"), std::move(rows)), {}));
     // As when the server restarts: it ends every session of the database.
-    ASSERT_EQ(test::serverSql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                              server.name() + "'"),
-              QString());
-    const StoreResult<FindSummary> lost = store->find(query("holiday"), [](const FoundRow&) { return true; });
+    const QByteArray endSessions =
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + server.name() + "'";
+
+    // Between two calls: the next one connects again and answers.
+    ASSERT_EQ(test::serverSql(endSessions), QString());
+    EXPECT_EQ(hitsOf(*store, query("holiday 49999")), (std::vector<Hit>{{1, kRows - 1}}));
+
+    // During a search: the search fails in one line, and the next call connects again.
+    bool ended = false;
+    const StoreResult<FindSummary> lost = store->find(query("holiday"), [&](const FoundRow&) {
+        if (!ended) {
+            EXPECT_EQ(test::serverSql(endSessions), QString());
+        }
+        ended = true;
+        return true;
+    });
+    ASSERT_TRUE(ended);
     ASSERT_FALSE(lost);
     EXPECT_EQ(lost.error(),
               QStringLiteral("Cannot read the library %1: the connection to the server was lost").arg(server.location()));
-    EXPECT_EQ(hitsOf(*store, query("holiday")), (std::vector<Hit>{{1, 0}}));
+    EXPECT_EQ(hitsOf(*store, query("holiday 49999")), (std::vector<Hit>{{1, kRows - 1}}));
+    ASSERT_TRUE(store->add(catalogueOf(QStringLiteral("b"), {row(6, "holiday b", "/b")}), {}));
+    EXPECT_EQ(store->list()->size(), 2u);
 }
 
 TEST(ServerLibrary, ASearchCutOffByTheServerSaysSoAndTheNextReadsTheTextsAsBefore)

@@ -1,6 +1,7 @@
 // The Find window and the library commands of the main window, against real library files in a
 // temporary folder: searching as you type, the count, a newer search dropping an older one, opening
-// a found row, adding the list to the library, and the keys.
+// a found row, adding the list to the library, the keys, the library setting, and a PostgreSQL
+// server of the test's own that goes away and comes back.
 
 #include "diskory/ui/find_window.h"
 
@@ -10,10 +11,12 @@
 #include "diskory/ui/command_line.h"
 #include "diskory/ui/main_window.h"
 #include "fakes.h"
+#include "private_pg_server.h"
 #include "qt_printers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -287,7 +291,8 @@ TEST_F(FindWindow, ALibraryThatIsAFolderIsNamedInTheMessage)
     EXPECT_TRUE(w.prompter->errors.front().text.contains(m_dir.path())) << w.prompter->errors.front().text.toStdString();
     TFormFind* find = openFind();
     ASSERT_TRUE(typeAndWait(find, QStringLiteral("song")));
-    EXPECT_TRUE(find->countText().contains(m_dir.path())) << find->countText().toStdString();
+    EXPECT_TRUE(find->errorText().contains(m_dir.path())) << find->errorText().toStdString();
+    EXPECT_EQ(find->countText(), QString());
 }
 
 TEST_F(FindWindow, KeysButtonAndLocation)
@@ -320,6 +325,123 @@ TEST_F(FindWindow, KeysButtonAndLocation)
     qputenv("DISKORY_LIBRARY", "/tmp/env.sqlite");
     EXPECT_EQ(w.main->libraryLocation(), QStringLiteral("/tmp/env.sqlite"));
     qunsetenv("DISKORY_LIBRARY");
+    setLibrarySetting({});
+}
+
+TEST_F(FindWindow, AServerThatGoesAwayIsOneLineAndTheNextSearchFindsAgain)
+{
+    PrivatePgServer server;
+    ASSERT_EQ(server.error(), QString());
+    {
+        auto store = library::openLibrary(server.location());
+        ASSERT_TRUE(store) << store.error().toStdString();
+        ASSERT_TRUE((*store)->initialise());
+        ASSERT_TRUE((*store)->add(catalogueOf(QStringLiteral("Disc One"), 3, QStringLiteral("Song")), {}));
+    }
+    w.main->setLibraryOption(server.location());
+    TFormFind* find = openFind();
+    ASSERT_TRUE(typeAndWait(find, QStringLiteral("song 1")));
+    EXPECT_EQ(names(find), QStringList{QStringLiteral("Song 1.ogg")});
+
+    // Restarted between two searches: the next one answers.
+    ASSERT_EQ(server.pause(), QString());
+    ASSERT_EQ(server.resume(), QString());
+    ASSERT_TRUE(typeAndWait(find, QStringLiteral("song 2")));
+    EXPECT_EQ(names(find), QStringList{QStringLiteral("Song 2.ogg")});
+    EXPECT_EQ(find->countText(), QStringLiteral("1 match"));
+
+    // Gone: a search, and opening a match found before, say so in one line; the window stays usable.
+    ASSERT_EQ(server.pause(), QString());
+    const QString lost = QStringLiteral("Cannot read the library %1: the connection to the server was lost").arg(server.location());
+    find->foundList()->setCurrentItem(find->foundList()->topLevelItem(0));
+    find->openSelected();
+    WAIT_EQ(find->errorText(), lost);
+    EXPECT_NE(w.main->settings().CDName, QStringLiteral("Disc One"));
+    ASSERT_TRUE(typeAndWait(find, QStringLiteral("song 0")));
+    EXPECT_EQ(find->foundList()->topLevelItemCount(), 0);
+    EXPECT_EQ(find->errorText(), lost);
+    EXPECT_EQ(find->countText(), QString());
+    EXPECT_TRUE(find->findField()->isEnabled());
+
+    // Back: the next search finds again, in the same window.
+    ASSERT_EQ(server.resume(), QString());
+    ASSERT_TRUE(typeAndWait(find, QStringLiteral("song 0")));
+    EXPECT_EQ(names(find), QStringList{QStringLiteral("Song 0.ogg")});
+    EXPECT_EQ(find->countText(), QStringLiteral("1 match"));
+    EXPECT_EQ(find->errorText(), QString());
+
+    // A window whose first search meets no server: one line too.
+    ASSERT_EQ(server.pause(), QString());
+    TestWindow other;
+    other.main->setLibraryOption(server.location());
+    other.main->BtnFindClick();
+    ASSERT_TRUE(typeAndWait(other.main->findWindow(), QStringLiteral("song")));
+    const QString refused = other.main->findWindow()->errorText();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Cannot open the library %1: ").arg(server.location())))
+        << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QLatin1Char('\n'))) << refused.toStdString();
+}
+
+// What the Settings... dialog did with a location typed into it and OK.
+struct SettingsAnswer {
+    bool stayedOpen = false;
+    QString refusal;
+    QString field;
+};
+
+SettingsAnswer enterSetting(TFormFind* find, const QString& text)
+{
+    SettingsAnswer answer;
+    QTimer::singleShot(0, find, [&] {
+        auto* dialog = find->findChild<TFormFindSettings*>();
+        ASSERT_NE(dialog, nullptr);
+        QLineEdit* field = dialog->locationField();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        answer = {dialog->isVisible(), dialog->refusal(), field->text()};
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    find->findChild<QPushButton*>(QStringLiteral("BtnFindSettings"))->click();
+    return answer;
+}
+
+TEST_F(FindWindow, TheSettingKeepsNoPassword)
+{
+    TFormFind* find = openFind();
+    const QString before = QStringLiteral("/tmp/before.sqlite");
+    setLibrarySetting(before);
+    const QString pgpass = QStringLiteral("~/.pgpass");
+    const struct {
+        const char* location;
+        bool password;  // else: libpq cannot read it
+    } refused[] = {
+        {"postgresql://ann:s3cret@db.example:5433/lib", true},
+        {"postgres://:s3cret@/lib?host=/run/pg", true},
+        {"postgresql://ann@db.example/lib?sslmode=require&password=s3cret", true},
+        {"pg:dbname=lib password=s3cret", true},
+        {"pg:service=archive password = 's3 cret'", true},
+        {"pg:dbname=lib password='s3cret", false},
+        {"postgresql://ann@db.example/lib?bogus=1", false},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.location);
+        const QString text = QString::fromUtf8(c.location);
+        const SettingsAnswer answer = enterSetting(find, text);
+        EXPECT_TRUE(answer.stayedOpen);
+        EXPECT_EQ(answer.field, text) << "kept for correction";
+        EXPECT_EQ(answer.refusal.contains(pgpass), c.password) << answer.refusal.toStdString();
+        EXPECT_FALSE(answer.refusal.contains(QStringLiteral("s3"))) << answer.refusal.toStdString();
+        EXPECT_EQ(librarySetting(), before);
+    }
+    for (const char* location : {"postgresql://ann@db.example:5433/lib?sslmode=require", "postgres:///lib?host=/run/pg",
+                                 "pg:service=archive", "pg:dbname=lib user=ann password=", "/tmp/password=x.sqlite"}) {
+        SCOPED_TRACE(location);
+        const SettingsAnswer answer = enterSetting(find, QString::fromUtf8(location));
+        EXPECT_FALSE(answer.stayedOpen) << answer.refusal.toStdString();
+        EXPECT_EQ(librarySetting(), QString::fromUtf8(location));
+    }
     setLibrarySetting({});
 }
 

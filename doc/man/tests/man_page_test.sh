@@ -77,7 +77,8 @@ else
         esac
     done
     for command in "$@"; do
-        "$program" "$command" --help > "$tmp/help" || fail "$program_name $command --help ended with status $?"
+        # shellcheck disable=SC2086 # "library init": a subcommand and its action
+        "$program" $command --help > "$tmp/help" || fail "$program_name $command --help ended with status $?"
         checkHelp "$program_name $command --help" "$tmp/help"
     done
 fi

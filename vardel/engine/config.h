@@ -20,6 +20,13 @@ inline constexpr std::size_t kSegmentBytes = 256 * 1024;
 inline constexpr std::size_t kL1Bytes = 32 * 1024;
 inline constexpr std::uint32_t kL1PrimeLimit = 4000;
 
+// Sieving primes below this limit cross off in whole turns of the wheel (eight crossings), the
+// turn that runs past a piece or segment done whole and again at the next: the branches that would
+// stop mid-turn cost more than the eight crossings, as the processor cannot guess where they stop.
+// The buffers keep this many bytes of room on either side for the turns that run past them (a turn
+// of p takes p bytes). The primes above it cross off a segment a few times at most.
+inline constexpr std::uint32_t kWholeTurnPrimeLimit = 1u << 16;
+
 // A thread takes this many bytes of bitmap (a run of consecutive segments) at a time. Each take
 // costs one division per sieving prime to find its first multiple, so a take must be long enough to
 // hide that, and short enough that the takes share out evenly between threads.

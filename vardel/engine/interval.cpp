@@ -181,6 +181,16 @@ Bytes allocateBytes(std::size_t size)
     return Bytes(static_cast<std::uint8_t*>(bytes));
 }
 
+// Bytes for the sieve to write in, with detail::kCrossOffRoom bytes of spare room on either side.
+class SieveBuffer {
+public:
+    explicit SieveBuffer(std::size_t size) : m_bytes(allocateBytes(size + 2 * detail::kCrossOffRoom)) {}
+    [[nodiscard]] std::uint8_t* get() const { return m_bytes.get() + detail::kCrossOffRoom; }
+
+private:
+    Bytes m_bytes;
+};
+
 // What every thread of a run shares: the interval in bytes and the sieving primes.
 struct Plan {
     Plan(std::uint64_t start_, std::uint64_t stop_, unsigned threads_) : start(start_), stop(stop_)
@@ -297,7 +307,7 @@ public:
     BasePrimes(const Plan& plan, std::uint64_t above, std::uint64_t upTo, std::stop_token cancel)
         : m_above(above), m_upTo(upTo), m_cancel(std::move(cancel)), m_l1(plan.baseL1Primes),
           m_large(plan.baseLargePrimes),
-          m_buffer(allocateBytes(config::kSegmentBytes)), m_from((above + 1) / 30), m_end(endByte(upTo + 1)),
+          m_buffer(config::kSegmentBytes), m_from((above + 1) / 30), m_end(endByte(upTo + 1)),
           m_lo(m_from), m_hi(m_from), m_i(m_from)
     {
         m_l1.positionAt(m_from, m_from);
@@ -311,7 +321,7 @@ public:
             while (m_byte == 0) {
                 if (++m_i >= m_hi && !fill())
                     return false;
-                m_byte = m_buffer[m_i - m_lo];
+                m_byte = m_buffer.get()[m_i - m_lo];
             }
             g = static_cast<unsigned>(std::countr_zero(m_byte));
             m_byte &= m_byte - 1;
@@ -341,7 +351,7 @@ private:
     std::stop_token m_cancel;
     SievingPrimes m_l1;
     SievingPrimes m_large;
-    Bytes m_buffer;
+    SieveBuffer m_buffer;
     std::uint64_t m_from;
     std::uint64_t m_end;
     std::uint64_t m_lo; // the sieved segment, bytes [m_lo, m_hi)
@@ -356,7 +366,7 @@ class ScatterPrimes {
 public:
     ScatterPrimes(const Plan& plan, std::uint64_t above)
         : m_plan(plan), m_above(above), m_l1(plan.baseL1Primes), m_large(plan.baseLargePrimes),
-          m_buffer(allocateBytes(config::kSegmentBytes))
+          m_buffer(config::kSegmentBytes)
     {
     }
 
@@ -394,7 +404,7 @@ private:
     std::uint64_t m_above;
     SievingPrimes m_l1;
     SievingPrimes m_large;
-    Bytes m_buffer;
+    SieveBuffer m_buffer;
 };
 
 // Per-segment offsets of the bucket primes' crossings: from crossing w of a turn to the next,
@@ -644,7 +654,7 @@ std::uint64_t IntervalRun::countSpan(std::uint64_t lo, std::uint64_t hi)
     const std::uint64_t segments = (hi - lo + config::kSegmentBytes - 1) / config::kSegmentBytes;
     buckets.positionAt(lo, segments);
     const std::uint64_t roundBytes = m_plan.spanRoundBytes != 0 ? m_plan.spanRoundBytes : config::kMaxIntervalChunkBytes;
-    const Bytes buffer = allocateBytes((m_plan.spanRoundBytes != 0 ? roundBytes : 0) + config::kSegmentBytes);
+    const SieveBuffer buffer((m_plan.spanRoundBytes != 0 ? roundBytes : 0) + config::kSegmentBytes);
     std::unique_ptr<ScatterPrimes> scattered;
     if (m_plan.spanRoundBytes != 0)
         scattered = std::make_unique<ScatterPrimes>(m_plan, m_plan.bucketLimit);
@@ -742,7 +752,7 @@ IntervalCount IntervalRun::count()
     const auto work = [&](unsigned) {
         SievingPrimes l1(m_plan.l1Primes);
         SievingPrimes large(m_plan.largePrimes);
-        const Bytes buffer = allocateBytes(config::kSegmentBytes);
+        const SieveBuffer buffer(config::kSegmentBytes);
         std::uint64_t mine = 0;
         for (std::uint64_t chunk = next.fetch_add(1); chunk < chunks && !cancelled(); chunk = next.fetch_add(1)) {
             const std::uint64_t lo = m_plan.firstByte + chunk * chunkBytes;
@@ -771,14 +781,18 @@ void IntervalRun::sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_
     runTasks(static_cast<unsigned>(std::min<std::uint64_t>(threads, parts)), [&](unsigned) {
         SievingPrimes l1(m_plan.l1Primes);
         SievingPrimes large(m_plan.largePrimes);
+        // Each segment is sieved in a buffer of this thread's, since its turns run past it, and
+        // copied into the round.
+        const SieveBuffer buffer(config::kSegmentBytes);
         for (std::uint64_t part = next.fetch_add(1); part < parts && !cancelled(); part = next.fetch_add(1)) {
             const std::uint64_t from = lo + part * partBytes;
             const std::uint64_t to = std::min(from + partBytes, hi);
-            l1.positionAt(from, lo);
-            large.positionAt(from, lo);
+            l1.positionAt(from, from);
+            large.positionAt(from, from);
             for (std::uint64_t s = from; s < to && !cancelled(); s += config::kSegmentBytes) {
                 const std::uint64_t e = std::min<std::uint64_t>(s + config::kSegmentBytes, to);
-                sieveSegment(round, lo, s, e, l1, large);
+                sieveSegment(shifted(buffer.get(), s, from), from, s, e, l1, large);
+                std::memcpy(round + (s - lo), buffer.get(), e - s);
                 m_doneUnits.fetch_add(e - s, std::memory_order_relaxed);
             }
         }

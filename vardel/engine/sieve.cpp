@@ -70,19 +70,63 @@ inline void crossOffPrime(std::uint8_t* bits, std::uint32_t hi, SievingPrime& sp
     sp.w = w;
 }
 
+// The same for a prime below config::kWholeTurnPrimeLimit, without the partial turns' branches,
+// whose outcome the processor cannot guess: the turn that runs past hi is crossed off whole, and
+// again from its start by the next call. A crossing done twice changes nothing; the crossings of
+// that turn lie less than p bytes before the previous call's hi and after this one's, in bytes
+// sieved already or still to be pre-sieved, or in the room around the bytes (kCrossOffRoom).
 template <int G>
-void crossOffGroup(std::uint8_t* bits, std::uint32_t hi, std::vector<SievingPrime>& group)
+inline void crossOffPrimeWhole(std::uint8_t* bits, std::int32_t hi, SievingPrime& sp)
 {
-    for (SievingPrime& sp : group)
-        crossOffPrime<G>(bits, hi, sp);
+    using T = Turn<G>;
+    constexpr std::uint8_t m0 = T::mask(0), m1 = T::mask(1), m2 = T::mask(2), m3 = T::mask(3),
+                           m4 = T::mask(4), m5 = T::mask(5), m6 = T::mask(6), m7 = T::mask(7);
+    const auto a = static_cast<std::int32_t>(sp.a);
+    const std::int32_t p = 30 * a + static_cast<std::int32_t>(T::rp);
+    const std::int32_t o0 = a * 1 + T::carry(0), o1 = a * 7 + T::carry(1), o2 = a * 11 + T::carry(2),
+                       o3 = a * 13 + T::carry(3), o4 = a * 17 + T::carry(4), o5 = a * 19 + T::carry(5),
+                       o6 = a * 23 + T::carry(6), o7 = a * 29 + T::carry(7);
+    auto cycle = static_cast<std::int32_t>(sp.cycle);
+    if (cycle + o0 >= hi)
+        return; // nothing of the prime's turn lies below hi (its square may lie further on)
+    for (;;) {
+        std::uint8_t* q = bits + cycle;
+        q[o0] &= m0;
+        q[o1] &= m1;
+        q[o2] &= m2;
+        q[o3] &= m3;
+        q[o4] &= m4;
+        q[o5] &= m5;
+        q[o6] &= m6;
+        q[o7] &= m7;
+        if (cycle + o7 >= hi)
+            break;
+        cycle += p;
+    }
+    sp.cycle = static_cast<std::uint32_t>(cycle);
+}
+
+// The group's primes below config::kWholeTurnPrimeLimit, its first `whole`, in whole turns; the
+// others turn by turn.
+template <int G>
+void crossOffGroup(std::uint8_t* bits, std::uint32_t hi, std::vector<SievingPrime>& group, std::size_t whole)
+{
+    SievingPrime* const first = group.data();
+    for (SievingPrime* sp = first; sp != first + whole; ++sp)
+        crossOffPrimeWhole<G>(bits, static_cast<std::int32_t>(hi), *sp);
+    for (SievingPrime* sp = first + whole; sp != first + group.size(); ++sp)
+        crossOffPrime<G>(bits, hi, *sp);
 }
 
 } // namespace
 
 SievingPrimes::SievingPrimes(std::span<const std::uint32_t> primes)
 {
-    for (const std::uint32_t p : primes)
-        m_primes[static_cast<std::size_t>(bitOfResidue(p % 30))].push_back(p);
+    for (const std::uint32_t p : primes) {
+        const auto g = static_cast<std::size_t>(bitOfResidue(p % 30));
+        m_primes[g].push_back(p);
+        m_whole[g] += p < config::kWholeTurnPrimeLimit;
+    }
     for (std::size_t g = 0; g < 8; ++g)
         m_state[g].resize(m_primes[g].size());
 }
@@ -97,8 +141,7 @@ void SievingPrimes::positionAt(std::uint64_t lo, std::uint64_t origin)
             const std::uint64_t b = q / 30;
             SievingPrime& sp = m_state[g][i];
             sp.a = static_cast<std::uint32_t>(p / 30);
-            // The turn may begin before the origin; positions wrap modulo 2^32, and the first one
-            // crossed off, at or past lo, is the true one.
+            // The turn may begin before the origin: positions wrap modulo 2^32, and count as signed.
             sp.cycle = static_cast<std::uint32_t>(p * b - origin);
             sp.w = static_cast<std::uint32_t>(nextResidueIndex(static_cast<std::uint32_t>(q % 30)));
         }
@@ -107,14 +150,14 @@ void SievingPrimes::positionAt(std::uint64_t lo, std::uint64_t origin)
 
 void SievingPrimes::crossOff(std::uint8_t* bits, std::uint32_t hi)
 {
-    crossOffGroup<0>(bits, hi, m_state[0]);
-    crossOffGroup<1>(bits, hi, m_state[1]);
-    crossOffGroup<2>(bits, hi, m_state[2]);
-    crossOffGroup<3>(bits, hi, m_state[3]);
-    crossOffGroup<4>(bits, hi, m_state[4]);
-    crossOffGroup<5>(bits, hi, m_state[5]);
-    crossOffGroup<6>(bits, hi, m_state[6]);
-    crossOffGroup<7>(bits, hi, m_state[7]);
+    crossOffGroup<0>(bits, hi, m_state[0], m_whole[0]);
+    crossOffGroup<1>(bits, hi, m_state[1], m_whole[1]);
+    crossOffGroup<2>(bits, hi, m_state[2], m_whole[2]);
+    crossOffGroup<3>(bits, hi, m_state[3], m_whole[3]);
+    crossOffGroup<4>(bits, hi, m_state[4], m_whole[4]);
+    crossOffGroup<5>(bits, hi, m_state[5], m_whole[5]);
+    crossOffGroup<6>(bits, hi, m_state[6], m_whole[6]);
+    crossOffGroup<7>(bits, hi, m_state[7], m_whole[7]);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 // wheel (q growing by 30), at eight byte offsets and bit masks that depend only on p mod 30: so the
 // primes are grouped by p mod 30 and each group runs its own unrolled loop.
 
+#include "vardel/engine/config.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -35,13 +37,20 @@ public:
     // crossOff then takes bits pointing at byte origin of the bitmap (origin <= lo).
     void positionAt(std::uint64_t lo, std::uint64_t origin = 0);
     // Crosses off bytes [lo, hi) of bits, which must follow on from the previous call; positions
-    // are counted from the origin, and every byte below hi must lie within 2^32 of it.
+    // are counted from the origin, and every byte below hi must lie within 2^31 of it. The bytes
+    // kCrossOffRoom before the previous call's hi and after this hi may be crossed off too: they must
+    // be bytes of this bitmap sieved already, bytes that are still to be pre-sieved, or spare room.
     void crossOff(std::uint8_t* bits, std::uint32_t hi);
 
 private:
     std::array<std::vector<std::uint32_t>, 8> m_primes;
     std::array<std::vector<SievingPrime>, 8> m_state;
+    std::array<std::size_t, 8> m_whole{}; // the primes below config::kWholeTurnPrimeLimit come first
 };
+
+// The room a buffer needs before and after the bytes it sieves (see SievingPrimes::crossOff): a
+// prime below config::kWholeTurnPrimeLimit turns in fewer bytes.
+inline constexpr std::size_t kCrossOffRoom = config::kWholeTurnPrimeLimit;
 
 // Copies the pre-sieved pattern into bytes [lo, hi) of bits (hi - lo <= config::kL1Bytes).
 void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi);

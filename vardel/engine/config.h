@@ -63,6 +63,13 @@ inline constexpr std::uint64_t kMinSpanBytes = 4ull * 1024 * 1024;
 
 inline constexpr std::uint64_t kBucketPrimeFrom = std::uint64_t{1} << 18;
 
+// The segments of a count in spans are longer than the others: there every bucket prime below
+// 30 * kSpanSegmentBytes crosses every segment, and the cost of taking it out of its bucket and
+// putting it into the next one is shared by four times as many crossings; the segment then lies in
+// the L3 cache rather than L2, which costs less than that (measured on 2 * 10^9 numbers from 10^12: 14%
+// less time than with kSegmentBytes). The counts below 2^32 keep kSegmentBytes, which suits them.
+inline constexpr std::size_t kSpanSegmentBytes = 1024 * 1024;
+
 // The rounds of a listing without scattered primes, which need no long rounds.
 inline constexpr std::size_t kListRoundBytes = 32 * 1024 * 1024;
 

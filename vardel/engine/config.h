@@ -16,9 +16,11 @@ inline constexpr std::size_t kSegmentBytes = 256 * 1024;
 
 // The primes that cross off many bytes per segment (p below kL1PrimeLimit) sieve it in pieces of
 // this size, the L1 data cache, so that their dense crossings hit L1. Must be a multiple of
-// kRankBlockBytes.
+// kRankBlockBytes. A prime below 8000 crosses a piece 33 times or more; since the primes cross off
+// in whole turns, a visit costs little, and 8000 took 3% off a count to 2^32 against 4000 (16000
+// and 2000 did no better).
 inline constexpr std::size_t kL1Bytes = 32 * 1024;
-inline constexpr std::uint32_t kL1PrimeLimit = 4000;
+inline constexpr std::uint32_t kL1PrimeLimit = 8000;
 
 // Sieving primes below this limit cross off in whole turns of the wheel (eight crossings), the
 // turn that runs past a piece or segment done whole and again at the next: the branches that would

@@ -195,15 +195,30 @@ const std::array<Pattern, kGroupCount>& patterns()
             for (const std::uint32_t p : kGroups[k]) {
                 if (p == 0)
                     continue;
-                std::uint8_t own[101] = {};
+                // The prime's own pattern, repeated far enough that 8 bytes can be read from any
+                // place in its period; the group's pattern is ANDed with it 8 bytes at a time.
+                std::uint8_t own[101 + 8] = {};
                 for (std::uint32_t i = 0; i < p; ++i) {
                     own[i] = 0xFF;
                     for (int j = 0; j < 8; ++j)
                         if ((30 * i + kResidue[j]) % p == 0)
                             own[i] = static_cast<std::uint8_t>(own[i] & ~(1u << j));
                 }
+                for (std::uint32_t i = p; i < p + 8; ++i)
+                    own[i] = own[i - p];
                 std::uint32_t r = 0;
-                for (std::size_t i = 0; i < size; ++i) {
+                std::size_t i = 0;
+                for (; i + 8 <= size; i += 8) {
+                    std::uint64_t word;
+                    std::uint64_t mask;
+                    std::memcpy(&word, bytes.get() + i, 8);
+                    std::memcpy(&mask, own + r, 8);
+                    word &= mask;
+                    std::memcpy(bytes.get() + i, &word, 8);
+                    for (r += 8; r >= p;)
+                        r -= p;
+                }
+                for (; i < size; ++i) {
                     bytes[i] &= own[r];
                     if (++r == p)
                         r = 0;

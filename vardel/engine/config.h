@@ -16,9 +16,18 @@ inline constexpr std::size_t kSegmentBytes = 256 * 1024;
 
 // The primes that cross off many bytes per segment (p below kL1PrimeLimit) sieve it in pieces of
 // this size, the L1 data cache, so that their dense crossings hit L1. Must be a multiple of
-// kRankBlockBytes.
+// kRankBlockBytes. A prime below 8000 crosses a piece 33 times or more; since the primes cross off
+// in whole turns, a visit costs little, and 8000 took 3% off a count to 2^32 against 4000 (16000
+// and 2000 did no better).
 inline constexpr std::size_t kL1Bytes = 32 * 1024;
-inline constexpr std::uint32_t kL1PrimeLimit = 4000;
+inline constexpr std::uint32_t kL1PrimeLimit = 8000;
+
+// Sieving primes below this limit cross off in whole turns of the wheel (eight crossings), the
+// turn that runs past a piece or segment done whole and again at the next: the branches that would
+// stop mid-turn cost more than the eight crossings, as the processor cannot guess where they stop.
+// The buffers keep this many bytes of room on either side for the turns that run past them (a turn
+// of p takes p bytes). The primes above it cross off a segment a few times at most.
+inline constexpr std::uint32_t kWholeTurnPrimeLimit = 1u << 16;
 
 // A thread takes this many bytes of bitmap (a run of consecutive segments) at a time. Each take
 // costs one division per sieving prime to find its first multiple, so a take must be long enough to
@@ -55,6 +64,13 @@ inline constexpr std::uint64_t kThreadsBytes = 896ull * 1024 * 1024;
 inline constexpr std::uint64_t kMinSpanBytes = 4ull * 1024 * 1024;
 
 inline constexpr std::uint64_t kBucketPrimeFrom = std::uint64_t{1} << 18;
+
+// The segments of a count in spans are longer than the others: there every bucket prime below
+// 30 * kSpanSegmentBytes crosses every segment, and the cost of taking it out of its bucket and
+// putting it into the next one is shared by four times as many crossings; the segment then lies in
+// the L3 cache rather than L2, which costs less than that (measured on 2 * 10^9 numbers from 10^12: 14%
+// less time than with kSegmentBytes). The counts below 2^32 keep kSegmentBytes, which suits them.
+inline constexpr std::size_t kSpanSegmentBytes = 1024 * 1024;
 
 // The rounds of a listing without scattered primes, which need no long rounds.
 inline constexpr std::size_t kListRoundBytes = 32 * 1024 * 1024;

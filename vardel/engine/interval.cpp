@@ -181,6 +181,16 @@ Bytes allocateBytes(std::size_t size)
     return Bytes(static_cast<std::uint8_t*>(bytes));
 }
 
+// Bytes for the sieve to write in, with detail::kCrossOffRoom bytes of spare room on either side.
+class SieveBuffer {
+public:
+    explicit SieveBuffer(std::size_t size) : m_bytes(allocateBytes(size + 2 * detail::kCrossOffRoom)) {}
+    [[nodiscard]] std::uint8_t* get() const { return m_bytes.get() + detail::kCrossOffRoom; }
+
+private:
+    Bytes m_bytes;
+};
+
 // What every thread of a run shares: the interval in bytes and the sieving primes.
 struct Plan {
     Plan(std::uint64_t start_, std::uint64_t stop_, unsigned threads_) : start(start_), stop(stop_)
@@ -250,10 +260,10 @@ void planSpans(Plan& plan)
         return;
     }
     const std::uint64_t span = (plan.lastByte - plan.firstByte + plan.threads - 1) / plan.threads;
-    const std::uint64_t segments = (span + config::kSegmentBytes - 1) / config::kSegmentBytes;
-    const std::uint64_t maxSegments = std::max<std::uint64_t>(1, share / 2 / config::kSegmentBytes);
+    const std::uint64_t segments = (span + config::kSpanSegmentBytes - 1) / config::kSpanSegmentBytes;
+    const std::uint64_t maxSegments = std::max<std::uint64_t>(1, share / 2 / config::kSpanSegmentBytes);
     const std::uint64_t rounds = (segments + maxSegments - 1) / maxSegments;
-    plan.spanRoundBytes = (segments + rounds - 1) / rounds * config::kSegmentBytes;
+    plan.spanRoundBytes = (segments + rounds - 1) / rounds * config::kSpanSegmentBytes;
     std::uint64_t lo = config::kBucketPrimeFrom;
     std::uint64_t hi = plan.root;
     while (lo < hi) { // the largest limit whose buckets fit beside a round
@@ -297,7 +307,7 @@ public:
     BasePrimes(const Plan& plan, std::uint64_t above, std::uint64_t upTo, std::stop_token cancel)
         : m_above(above), m_upTo(upTo), m_cancel(std::move(cancel)), m_l1(plan.baseL1Primes),
           m_large(plan.baseLargePrimes),
-          m_buffer(allocateBytes(config::kSegmentBytes)), m_from((above + 1) / 30), m_end(endByte(upTo + 1)),
+          m_buffer(config::kSegmentBytes), m_from((above + 1) / 30), m_end(endByte(upTo + 1)),
           m_lo(m_from), m_hi(m_from), m_i(m_from)
     {
         m_l1.positionAt(m_from, m_from);
@@ -311,7 +321,7 @@ public:
             while (m_byte == 0) {
                 if (++m_i >= m_hi && !fill())
                     return false;
-                m_byte = m_buffer[m_i - m_lo];
+                m_byte = m_buffer.get()[m_i - m_lo];
             }
             g = static_cast<unsigned>(std::countr_zero(m_byte));
             m_byte &= m_byte - 1;
@@ -341,7 +351,7 @@ private:
     std::stop_token m_cancel;
     SievingPrimes m_l1;
     SievingPrimes m_large;
-    Bytes m_buffer;
+    SieveBuffer m_buffer;
     std::uint64_t m_from;
     std::uint64_t m_end;
     std::uint64_t m_lo; // the sieved segment, bytes [m_lo, m_hi)
@@ -356,7 +366,7 @@ class ScatterPrimes {
 public:
     ScatterPrimes(const Plan& plan, std::uint64_t above)
         : m_plan(plan), m_above(above), m_l1(plan.baseL1Primes), m_large(plan.baseLargePrimes),
-          m_buffer(allocateBytes(config::kSegmentBytes))
+          m_buffer(config::kSegmentBytes)
     {
     }
 
@@ -394,7 +404,7 @@ private:
     std::uint64_t m_above;
     SievingPrimes m_l1;
     SievingPrimes m_large;
-    Bytes m_buffer;
+    SieveBuffer m_buffer;
 };
 
 // Per-segment offsets of the bucket primes' crossings: from crossing w of a turn to the next,
@@ -418,7 +428,7 @@ public:
     BucketSieve(const Plan& plan, std::uint64_t above, std::uint64_t upTo, std::stop_token cancel)
         : m_primes(plan, above, upTo, std::move(cancel))
     {
-        std::uint64_t ahead = 2 + upTo / 5 / config::kSegmentBytes; // the longest step, in segments
+        std::uint64_t ahead = 2 + upTo / 5 / config::kSpanSegmentBytes; // the longest step, in segments
         m_ring = std::bit_ceil(ahead + 1);
         m_buckets.assign(m_ring, nullptr);
     }
@@ -452,10 +462,10 @@ public:
                     bits[at] &= kScatter[g][w].mask;
                     at += a * kResidueStep[w] + kCarryStep[g][w];
                     w = (w + 1) & 7;
-                } while (at < config::kSegmentBytes);
-                const std::uint64_t target = k + at / config::kSegmentBytes;
+                } while (at < config::kSpanSegmentBytes);
+                const std::uint64_t target = k + at / config::kSpanSegmentBytes;
                 if (target < m_segments)
-                    push(target, {e.prime, static_cast<std::uint32_t>((at % config::kSegmentBytes) << 3 | w)});
+                    push(target, {e.prime, static_cast<std::uint32_t>((at % config::kSpanSegmentBytes) << 3 | w)});
             }
             Block* next = block->next;
             block->next = m_free;
@@ -490,8 +500,8 @@ private:
                 const std::uint64_t b = q / 30;
                 const unsigned w = kNextIndex[q - 30 * b];
                 const std::uint64_t at = p * b + a * kResidue[w] + kScatter[g][w].carry - m_lo;
-                m_pendingSegment = at / config::kSegmentBytes + 1; // + 1: 0 means "not yet placed"
-                m_pendingAt = static_cast<std::uint32_t>((at % config::kSegmentBytes) << 3 | w);
+                m_pendingSegment = at / config::kSpanSegmentBytes + 1; // + 1: 0 means "not yet placed"
+                m_pendingAt = static_cast<std::uint32_t>((at % config::kSpanSegmentBytes) << 3 | w);
                 m_pendingFromSquare = p * p > 30 * m_lo;
             }
             const std::uint64_t segment = m_pendingSegment - 1;
@@ -641,10 +651,10 @@ std::uint64_t IntervalRun::countSpan(std::uint64_t lo, std::uint64_t hi)
         m_plan.largePrimes.begin());
     SievingPrimes large(std::span(m_plan.largePrimes).first(segmentPrimes));
     BucketSieve buckets(m_plan, config::kBucketPrimeFrom, m_plan.bucketLimit, m_cancel);
-    const std::uint64_t segments = (hi - lo + config::kSegmentBytes - 1) / config::kSegmentBytes;
+    const std::uint64_t segments = (hi - lo + config::kSpanSegmentBytes - 1) / config::kSpanSegmentBytes;
     buckets.positionAt(lo, segments);
     const std::uint64_t roundBytes = m_plan.spanRoundBytes != 0 ? m_plan.spanRoundBytes : config::kMaxIntervalChunkBytes;
-    const Bytes buffer = allocateBytes((m_plan.spanRoundBytes != 0 ? roundBytes : 0) + config::kSegmentBytes);
+    const SieveBuffer buffer((m_plan.spanRoundBytes != 0 ? roundBytes : 0) + config::kSpanSegmentBytes);
     std::unique_ptr<ScatterPrimes> scattered;
     if (m_plan.spanRoundBytes != 0)
         scattered = std::make_unique<ScatterPrimes>(m_plan, m_plan.bucketLimit);
@@ -655,11 +665,11 @@ std::uint64_t IntervalRun::countSpan(std::uint64_t lo, std::uint64_t hi)
         const std::uint64_t end = std::min(round + roundBytes, hi);
         l1.positionAt(round, round);
         large.positionAt(round, round);
-        for (std::uint64_t s = round; s < end && !cancelled(); s += config::kSegmentBytes) {
-            const std::uint64_t e = std::min<std::uint64_t>(s + config::kSegmentBytes, end);
+        for (std::uint64_t s = round; s < end && !cancelled(); s += config::kSpanSegmentBytes) {
+            const std::uint64_t e = std::min<std::uint64_t>(s + config::kSpanSegmentBytes, end);
             std::uint8_t* segment = scattered ? buffer.get() + (s - round) : buffer.get();
             sieveSegment(shifted(segment, s, round), round, s, e, l1, large);
-            buckets.crossOff(segment, (s - lo) / config::kSegmentBytes);
+            buckets.crossOff(segment, (s - lo) / config::kSpanSegmentBytes);
             if (!scattered) {
                 if (s <= m_plan.firstByte)
                     segment[m_plan.firstByte - s] &= keepMask(m_plan.firstByte, m_plan.start, m_plan.stop);
@@ -690,13 +700,13 @@ IntervalCount IntervalRun::countSpans(std::uint64_t small)
     const std::uint64_t total = totalBytes();
     const unsigned threads = m_plan.threads;
     // Spans of whole segments, as equal as they can be.
-    const std::uint64_t segments = (total + config::kSegmentBytes - 1) / config::kSegmentBytes;
+    const std::uint64_t segments = (total + config::kSpanSegmentBytes - 1) / config::kSpanSegmentBytes;
     const std::uint64_t spanSegments = (segments + threads - 1) / threads;
     m_totalUnits = std::max<std::uint64_t>(total * (m_plan.spanRoundBytes != 0 ? 2 : 1), 1);
     std::atomic<std::uint64_t> count{0};
     runTasks(threads, [&](unsigned t) {
-        const std::uint64_t lo = m_plan.firstByte + std::min(total, t * spanSegments * config::kSegmentBytes);
-        const std::uint64_t hi = m_plan.firstByte + std::min(total, (t + 1) * spanSegments * config::kSegmentBytes);
+        const std::uint64_t lo = m_plan.firstByte + std::min(total, t * spanSegments * config::kSpanSegmentBytes);
+        const std::uint64_t hi = m_plan.firstByte + std::min(total, (t + 1) * spanSegments * config::kSpanSegmentBytes);
         if (lo < hi)
             count += countSpan(lo, hi);
     });
@@ -742,7 +752,7 @@ IntervalCount IntervalRun::count()
     const auto work = [&](unsigned) {
         SievingPrimes l1(m_plan.l1Primes);
         SievingPrimes large(m_plan.largePrimes);
-        const Bytes buffer = allocateBytes(config::kSegmentBytes);
+        const SieveBuffer buffer(config::kSegmentBytes);
         std::uint64_t mine = 0;
         for (std::uint64_t chunk = next.fetch_add(1); chunk < chunks && !cancelled(); chunk = next.fetch_add(1)) {
             const std::uint64_t lo = m_plan.firstByte + chunk * chunkBytes;
@@ -771,14 +781,18 @@ void IntervalRun::sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_
     runTasks(static_cast<unsigned>(std::min<std::uint64_t>(threads, parts)), [&](unsigned) {
         SievingPrimes l1(m_plan.l1Primes);
         SievingPrimes large(m_plan.largePrimes);
+        // Each segment is sieved in a buffer of this thread's, since its turns run past it, and
+        // copied into the round.
+        const SieveBuffer buffer(config::kSegmentBytes);
         for (std::uint64_t part = next.fetch_add(1); part < parts && !cancelled(); part = next.fetch_add(1)) {
             const std::uint64_t from = lo + part * partBytes;
             const std::uint64_t to = std::min(from + partBytes, hi);
-            l1.positionAt(from, lo);
-            large.positionAt(from, lo);
+            l1.positionAt(from, from);
+            large.positionAt(from, from);
             for (std::uint64_t s = from; s < to && !cancelled(); s += config::kSegmentBytes) {
                 const std::uint64_t e = std::min<std::uint64_t>(s + config::kSegmentBytes, to);
-                sieveSegment(round, lo, s, e, l1, large);
+                sieveSegment(shifted(buffer.get(), s, from), from, s, e, l1, large);
+                std::memcpy(round + (s - lo), buffer.get(), e - s);
                 m_doneUnits.fetch_add(e - s, std::memory_order_relaxed);
             }
         }

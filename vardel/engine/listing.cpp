@@ -10,6 +10,8 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -45,7 +47,10 @@ private:
     void work(bool reporter);
     // Takes chunks and crosses them off until none is left or the run stops. Throws std::bad_alloc.
     void sieveChunks(bool reporter);
-    void sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes, std::uint64_t lo, std::uint64_t hi);
+    // Sieves bytes [lo, hi) in segment (segment[0] is byte lo, with kCrossOffRoom bytes of room on
+    // either side), then copies them into the store and counts their primes.
+    void sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes, std::uint64_t lo, std::uint64_t hi,
+                      std::uint8_t* segment);
     void report(bool force);
 
     const std::uint32_t m_n;
@@ -163,6 +168,9 @@ void SieveRun::sieveChunks(bool reporter)
 {
     SievingPrimes l1Primes(m_l1Primes);
     SievingPrimes largePrimes(m_largePrimes);
+    // The sieve's turns run past the bytes it sieves: each segment is sieved in a buffer of this
+    // thread's and then copied into the store, whose neighbouring bytes other threads write.
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(config::kSegmentBytes + 2 * kCrossOffRoom);
     for (;;) {
         const std::uint64_t chunk = m_nextChunk.fetch_add(1);
         if (chunk >= m_chunks)
@@ -175,7 +183,7 @@ void SieveRun::sieveChunks(bool reporter)
             if (cancelled() || m_outOfMemory)
                 return;
             const std::uint64_t e = std::min(s + config::kSegmentBytes, hi);
-            sieveSegment(l1Primes, largePrimes, s, e);
+            sieveSegment(l1Primes, largePrimes, s, e, buffer.get() + kCrossOffRoom);
             m_doneBytes.fetch_add(e - s, std::memory_order_relaxed);
             if (reporter)
                 report(false);
@@ -184,16 +192,18 @@ void SieveRun::sieveChunks(bool reporter)
 }
 
 void SieveRun::sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes, std::uint64_t lo,
-                            std::uint64_t hi)
+                            std::uint64_t hi, std::uint8_t* segment)
 {
+    // The sieve's positions count from byte 0 of the bitmap.
+    auto* const bits = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(segment) - lo);
     for (std::uint64_t piece = lo; piece < hi; piece += config::kL1Bytes) {
         const std::uint64_t end = std::min(piece + config::kL1Bytes, hi);
-        presieve(m_bytes, piece, end);
-        l1Primes.crossOff(m_bytes, static_cast<std::uint32_t>(end));
+        presieveInto(segment + (piece - lo), piece, end);
+        l1Primes.crossOff(bits, static_cast<std::uint32_t>(end));
     }
-    largePrimes.crossOff(m_bytes, static_cast<std::uint32_t>(hi));
+    largePrimes.crossOff(bits, static_cast<std::uint32_t>(hi));
     if (lo < kPresievedPrimeBytes)
-        markPresievedPrimes(m_bytes, 0, lo, hi);
+        markPresievedPrimes(bits, 0, lo, hi);
 
     // Nothing at or above the bound is listed, the bound itself included.
     if (hi * 30 > m_n) {
@@ -202,15 +212,19 @@ void SieveRun::sieveSegment(SievingPrimes& l1Primes, SievingPrimes& largePrimes,
             for (int j = 0; j < 8; ++j)
                 if (30 * i + kResidue[j] < m_n)
                     keep |= static_cast<std::uint8_t>(1u << j);
-            m_bytes[i] &= keep;
+            segment[i - lo] &= keep;
         }
     }
+    std::memcpy(m_bytes + lo, segment, hi - lo);
 
-    const auto* words = reinterpret_cast<const std::uint64_t*>(m_bytes);
+    // lo and hi are multiples of the block size.
     for (std::uint64_t b = lo / config::kRankBlockBytes; b < hi / config::kRankBlockBytes; ++b) {
         std::uint32_t count = 0;
-        for (std::size_t w = 0; w < PrimeStore::kWordsPerBlock; ++w)
-            count += static_cast<std::uint32_t>(std::popcount(words[b * PrimeStore::kWordsPerBlock + w]));
+        for (std::size_t w = 0; w < PrimeStore::kWordsPerBlock; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, segment + (b * config::kRankBlockBytes - lo) + w * 8, 8);
+            count += static_cast<std::uint32_t>(std::popcount(word));
+        }
         m_store->m_rank[b] = count;
     }
 }

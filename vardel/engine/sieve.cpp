@@ -12,37 +12,6 @@ namespace vardel::detail {
 
 namespace {
 
-constexpr std::uint32_t kPatternPeriod = 7 * 11 * 13 * 17 * 19; // bytes
-
-// The period plus one L1 piece, so that any piece is one memcpy from offset lo % period. Built once
-// per process, prime by prime: each prime's own pattern repeats every p bytes, so the table is the
-// AND of five short patterns, with no division per byte (the process must start fast).
-const std::uint8_t* pattern()
-{
-    static const std::unique_ptr<std::uint8_t[]> bytes = [] {
-        const std::size_t size = kPatternPeriod + config::kL1Bytes;
-        auto out = std::make_unique<std::uint8_t[]>(size);
-        std::memset(out.get(), 0xFF, size);
-        for (const std::uint32_t p : {7u, 11u, 13u, 17u, 19u}) {
-            std::uint8_t own[19] = {};
-            for (std::uint32_t i = 0; i < p; ++i) {
-                own[i] = 0xFF;
-                for (int j = 0; j < 8; ++j)
-                    if ((30 * i + kResidue[j]) % p == 0)
-                        own[i] = static_cast<std::uint8_t>(own[i] & ~(1u << j));
-            }
-            std::uint32_t k = 0;
-            for (std::size_t i = 0; i < size; ++i) {
-                out[i] &= own[k];
-                if (++k == p)
-                    k = 0;
-            }
-        }
-        return out;
-    }();
-    return bytes.get();
-}
-
 // The multiple p*q with q = 30b + kResidue[w] lies in byte p*b + a*kResidue[w] + rp*kResidue[w]/30
 // (p = 30a + rp), at the bit of residue rp*kResidue[w] mod 30.
 template <int G>
@@ -101,19 +70,63 @@ inline void crossOffPrime(std::uint8_t* bits, std::uint32_t hi, SievingPrime& sp
     sp.w = w;
 }
 
+// The same for a prime below config::kWholeTurnPrimeLimit, without the partial turns' branches,
+// whose outcome the processor cannot guess: the turn that runs past hi is crossed off whole, and
+// again from its start by the next call. A crossing done twice changes nothing; the crossings of
+// that turn lie less than p bytes before the previous call's hi and after this one's, in bytes
+// sieved already or still to be pre-sieved, or in the room around the bytes (kCrossOffRoom).
 template <int G>
-void crossOffGroup(std::uint8_t* bits, std::uint32_t hi, std::vector<SievingPrime>& group)
+inline void crossOffPrimeWhole(std::uint8_t* bits, std::int32_t hi, SievingPrime& sp)
 {
-    for (SievingPrime& sp : group)
-        crossOffPrime<G>(bits, hi, sp);
+    using T = Turn<G>;
+    constexpr std::uint8_t m0 = T::mask(0), m1 = T::mask(1), m2 = T::mask(2), m3 = T::mask(3),
+                           m4 = T::mask(4), m5 = T::mask(5), m6 = T::mask(6), m7 = T::mask(7);
+    const auto a = static_cast<std::int32_t>(sp.a);
+    const std::int32_t p = 30 * a + static_cast<std::int32_t>(T::rp);
+    const std::int32_t o0 = a * 1 + T::carry(0), o1 = a * 7 + T::carry(1), o2 = a * 11 + T::carry(2),
+                       o3 = a * 13 + T::carry(3), o4 = a * 17 + T::carry(4), o5 = a * 19 + T::carry(5),
+                       o6 = a * 23 + T::carry(6), o7 = a * 29 + T::carry(7);
+    auto cycle = static_cast<std::int32_t>(sp.cycle);
+    if (cycle + o0 >= hi)
+        return; // nothing of the prime's turn lies below hi (its square may lie further on)
+    for (;;) {
+        std::uint8_t* q = bits + cycle;
+        q[o0] &= m0;
+        q[o1] &= m1;
+        q[o2] &= m2;
+        q[o3] &= m3;
+        q[o4] &= m4;
+        q[o5] &= m5;
+        q[o6] &= m6;
+        q[o7] &= m7;
+        if (cycle + o7 >= hi)
+            break;
+        cycle += p;
+    }
+    sp.cycle = static_cast<std::uint32_t>(cycle);
+}
+
+// The group's primes below config::kWholeTurnPrimeLimit, its first `whole`, in whole turns; the
+// others turn by turn.
+template <int G>
+void crossOffGroup(std::uint8_t* bits, std::uint32_t hi, std::vector<SievingPrime>& group, std::size_t whole)
+{
+    SievingPrime* const first = group.data();
+    for (SievingPrime* sp = first; sp != first + whole; ++sp)
+        crossOffPrimeWhole<G>(bits, static_cast<std::int32_t>(hi), *sp);
+    for (SievingPrime* sp = first + whole; sp != first + group.size(); ++sp)
+        crossOffPrime<G>(bits, hi, *sp);
 }
 
 } // namespace
 
 SievingPrimes::SievingPrimes(std::span<const std::uint32_t> primes)
 {
-    for (const std::uint32_t p : primes)
-        m_primes[static_cast<std::size_t>(bitOfResidue(p % 30))].push_back(p);
+    for (const std::uint32_t p : primes) {
+        const auto g = static_cast<std::size_t>(bitOfResidue(p % 30));
+        m_primes[g].push_back(p);
+        m_whole[g] += p < config::kWholeTurnPrimeLimit;
+    }
     for (std::size_t g = 0; g < 8; ++g)
         m_state[g].resize(m_primes[g].size());
 }
@@ -128,8 +141,7 @@ void SievingPrimes::positionAt(std::uint64_t lo, std::uint64_t origin)
             const std::uint64_t b = q / 30;
             SievingPrime& sp = m_state[g][i];
             sp.a = static_cast<std::uint32_t>(p / 30);
-            // The turn may begin before the origin; positions wrap modulo 2^32, and the first one
-            // crossed off, at or past lo, is the true one.
+            // The turn may begin before the origin: positions wrap modulo 2^32, and count as signed.
             sp.cycle = static_cast<std::uint32_t>(p * b - origin);
             sp.w = static_cast<std::uint32_t>(nextResidueIndex(static_cast<std::uint32_t>(q % 30)));
         }
@@ -138,55 +150,85 @@ void SievingPrimes::positionAt(std::uint64_t lo, std::uint64_t origin)
 
 void SievingPrimes::crossOff(std::uint8_t* bits, std::uint32_t hi)
 {
-    crossOffGroup<0>(bits, hi, m_state[0]);
-    crossOffGroup<1>(bits, hi, m_state[1]);
-    crossOffGroup<2>(bits, hi, m_state[2]);
-    crossOffGroup<3>(bits, hi, m_state[3]);
-    crossOffGroup<4>(bits, hi, m_state[4]);
-    crossOffGroup<5>(bits, hi, m_state[5]);
-    crossOffGroup<6>(bits, hi, m_state[6]);
-    crossOffGroup<7>(bits, hi, m_state[7]);
+    crossOffGroup<0>(bits, hi, m_state[0], m_whole[0]);
+    crossOffGroup<1>(bits, hi, m_state[1], m_whole[1]);
+    crossOffGroup<2>(bits, hi, m_state[2], m_whole[2]);
+    crossOffGroup<3>(bits, hi, m_state[3], m_whole[3]);
+    crossOffGroup<4>(bits, hi, m_state[4], m_whole[4]);
+    crossOffGroup<5>(bits, hi, m_state[5], m_whole[5]);
+    crossOffGroup<6>(bits, hi, m_state[6], m_whole[6]);
+    crossOffGroup<7>(bits, hi, m_state[7], m_whole[7]);
 }
 
 namespace {
 
-// The primes 23 to 101 in pairs: each pair's pattern repeats every p*q bytes, and a piece is ANDed
-// with each in turn. Crossing these primes off one by one would cost three crossings a byte.
-constexpr std::uint32_t kPairs[][2] = {{23, 29}, {31, 37}, {41, 43}, {47, 53}, {59, 61},
-                                       {67, 71}, {73, 79}, {83, 89}, {97, 101}};
-constexpr std::size_t kPairCount = std::size(kPairs);
+// The pre-sieve's patterns: the primes 7 to 101 in ten groups, each group's pattern repeating
+// every product-of-its-primes bytes. Together they take 66 KB, so they stay in the L2 cache beside
+// the segment; a piece is the AND of the ten, 32 bytes at a time.
+constexpr std::uint32_t kGroups[][4] = {{7, 11, 13, 17}, {19, 23, 29}, {31, 37}, {41, 43}, {47, 53},
+                                        {59, 61}, {67, 71}, {73, 79}, {83, 89}, {97, 101}};
+constexpr std::size_t kGroupCount = std::size(kGroups);
 
-struct PairPattern {
+// A piece is ANDed in blocks of this many bytes, each read from every pattern at one offset; the
+// patterns hold a block's worth past their period, so that no block wraps. Less than every period.
+constexpr std::uint32_t kPatternBlock = 1024;
+
+struct Pattern {
     std::uint32_t period;
-    std::unique_ptr<std::uint8_t[]> bytes; // period + kL1Bytes bytes
+    std::unique_ptr<std::uint8_t[]> bytes; // period + kPatternBlock bytes
 };
 
-const std::array<PairPattern, kPairCount>& pairPatterns()
+// Built once per process, prime by prime: each prime's own pattern repeats every p bytes, so a
+// group's pattern is the AND of a few short ones, with no division per byte (the process must
+// start fast).
+const std::array<Pattern, kGroupCount>& patterns()
 {
-    static const std::array<PairPattern, kPairCount> patterns = [] {
-        std::array<PairPattern, kPairCount> out;
-        for (std::size_t k = 0; k < kPairCount; ++k) {
-            const std::uint32_t p = kPairs[k][0];
-            const std::uint32_t q = kPairs[k][1];
-            const std::uint32_t period = p * q;
-            const std::size_t size = period + config::kL1Bytes;
+    static const std::array<Pattern, kGroupCount> built = [] {
+        std::array<Pattern, kGroupCount> out;
+        for (std::size_t k = 0; k < kGroupCount; ++k) {
+            std::uint32_t period = 1;
+            for (const std::uint32_t p : kGroups[k])
+                period *= p != 0 ? p : 1;
+            const std::size_t size = period + kPatternBlock;
             auto bytes = std::make_unique<std::uint8_t[]>(size);
-            for (std::size_t i = 0; i < period; ++i) {
-                std::uint8_t byte = 0xFF;
-                for (int j = 0; j < 8; ++j) {
-                    const std::uint64_t n = 30 * i + kResidue[j];
-                    if (n % p == 0 || n % q == 0)
-                        byte = static_cast<std::uint8_t>(byte & ~(1u << j));
+            std::memset(bytes.get(), 0xFF, size);
+            for (const std::uint32_t p : kGroups[k]) {
+                if (p == 0)
+                    continue;
+                // The prime's own pattern, repeated far enough that 8 bytes can be read from any
+                // place in its period; the group's pattern is ANDed with it 8 bytes at a time.
+                std::uint8_t own[101 + 8] = {};
+                for (std::uint32_t i = 0; i < p; ++i) {
+                    own[i] = 0xFF;
+                    for (int j = 0; j < 8; ++j)
+                        if ((30 * i + kResidue[j]) % p == 0)
+                            own[i] = static_cast<std::uint8_t>(own[i] & ~(1u << j));
                 }
-                bytes[i] = byte;
+                for (std::uint32_t i = p; i < p + 8; ++i)
+                    own[i] = own[i - p];
+                std::uint32_t r = 0;
+                std::size_t i = 0;
+                for (; i + 8 <= size; i += 8) {
+                    std::uint64_t word;
+                    std::uint64_t mask;
+                    std::memcpy(&word, bytes.get() + i, 8);
+                    std::memcpy(&mask, own + r, 8);
+                    word &= mask;
+                    std::memcpy(bytes.get() + i, &word, 8);
+                    for (r += 8; r >= p;)
+                        r -= p;
+                }
+                for (; i < size; ++i) {
+                    bytes[i] &= own[r];
+                    if (++r == p)
+                        r = 0;
+                }
             }
-            for (std::size_t i = period; i < size; ++i)
-                bytes[i] = bytes[i - period];
             out[k] = {period, std::move(bytes)};
         }
         return out;
     }();
-    return patterns;
+    return built;
 }
 
 } // namespace
@@ -196,31 +238,46 @@ void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi)
     presieveInto(bits + lo, lo, hi);
 }
 
-void presieveInto(std::uint8_t* out, std::uint64_t lo, std::uint64_t hi)
+// One pass over the piece: the ten patterns ANDed 32 bytes at a time, each byte written once.
+// Built twice, for processors with AVX2 and for the others; the loader picks one.
+__attribute__((target_clones("avx2", "default"))) void presieveInto(std::uint8_t* out, std::uint64_t lo,
+                                                                     std::uint64_t hi)
 {
-    // One pass over the piece: the ten patterns ANDed 16 bytes at a time, each byte written once.
-    using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-    const std::size_t size = hi - lo;
-    std::array<const std::uint8_t*, kPairCount + 1> in{};
-    in[0] = pattern() + lo % kPatternPeriod;
-    for (std::size_t k = 0; k < kPairCount; ++k)
-        in[k + 1] = pairPatterns()[k].bytes.get() + lo % pairPatterns()[k].period;
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        Bytes16 v;
-        std::memcpy(&v, in[0] + i, 16);
-        for (std::size_t k = 1; k < in.size(); ++k) {
-            Bytes16 w;
-            std::memcpy(&w, in[k] + i, 16);
-            v &= w;
-        }
-        std::memcpy(out + i, &v, 16);
+    using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+    const auto& groups = patterns();
+    std::array<const std::uint8_t*, kGroupCount> in{};
+    std::array<std::uint32_t, kGroupCount> at{};
+    for (std::size_t k = 0; k < kGroupCount; ++k) {
+        in[k] = groups[k].bytes.get();
+        at[k] = static_cast<std::uint32_t>(lo % groups[k].period);
     }
-    for (; i < size; ++i) {
-        std::uint8_t v = in[0][i];
-        for (std::size_t k = 1; k < in.size(); ++k)
-            v &= in[k][i];
-        out[i] = v;
+    const std::size_t size = hi - lo;
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t block = std::min<std::size_t>(kPatternBlock, size - i);
+        std::size_t j = 0;
+        for (; j + 32 <= block; j += 32) {
+            Bytes32 v;
+            std::memcpy(&v, in[0] + at[0] + j, 32);
+            for (std::size_t k = 1; k < kGroupCount; ++k) {
+                Bytes32 w;
+                std::memcpy(&w, in[k] + at[k] + j, 32);
+                v &= w;
+            }
+            std::memcpy(out + i + j, &v, 32);
+        }
+        for (; j < block; ++j) {
+            std::uint8_t v = in[0][at[0] + j];
+            for (std::size_t k = 1; k < kGroupCount; ++k)
+                v &= in[k][at[k] + j];
+            out[i + j] = v;
+        }
+        for (std::size_t k = 0; k < kGroupCount; ++k) {
+            at[k] += static_cast<std::uint32_t>(block);
+            if (at[k] >= groups[k].period)
+                at[k] -= groups[k].period;
+        }
+        i += block;
     }
 }
 
@@ -233,11 +290,10 @@ void markPresievedPrimes(std::uint8_t* bits, std::uint64_t origin, std::uint64_t
     };
     if (lo == 0)
         bits[0 - origin] = static_cast<std::uint8_t>(bits[0 - origin] & ~1u); // 1 is no prime
-    for (const std::uint32_t p : {7u, 11u, 13u, 17u, 19u})
-        mark(p);
-    for (const auto& pair : kPairs)
-        for (const std::uint32_t p : pair)
-            mark(p);
+    for (const auto& group : kGroups)
+        for (const std::uint32_t p : group)
+            if (p != 0)
+                mark(p);
 }
 
 } // namespace vardel::detail

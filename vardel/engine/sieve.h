@@ -2,13 +2,15 @@
 
 // The segmented sieve's kernel: internal to the engine.
 //
-// The bitmap is crossed off in segments of config::kSegmentBytes. Each segment starts as a copy of a
-// pre-sieved pattern, in which the multiples of 7, 11, 13, 17 and 19 are already gone (the pattern
-// repeats every 7*11*13*17*19 bytes), ANDed with patterns for the primes 23 to 101 in pairs, and
-// then every sieving prime 103 <= p, p*p < n crosses off its
-// multiples in the segment. A prime's multiples p*q with q coprime to 30 fall, over each turn of the
-// wheel (q growing by 30), at eight byte offsets and bit masks that depend only on p mod 30: so the
-// primes are grouped by p mod 30 and each group runs its own unrolled loop.
+// The bitmap is crossed off in segments of config::kSegmentBytes. Each segment starts as the AND of
+// ten pre-sieved patterns, in which the multiples of the primes 7 to 101 are already gone (the
+// primes in groups, each group's pattern repeating every product-of-its-primes bytes), and then
+// every sieving prime 103 <= p, p*p < n crosses off its multiples in the segment. A prime's
+// multiples p*q with q coprime to 30 fall, over each turn of the wheel (q growing by 30), at eight
+// byte offsets and bit masks that depend only on p mod 30: so the primes are grouped by p mod 30 and
+// each group runs its own unrolled loop of eight crossings a turn.
+
+#include "vardel/engine/config.h"
 
 #include <array>
 #include <cstdint>
@@ -35,21 +37,29 @@ public:
     // crossOff then takes bits pointing at byte origin of the bitmap (origin <= lo).
     void positionAt(std::uint64_t lo, std::uint64_t origin = 0);
     // Crosses off bytes [lo, hi) of bits, which must follow on from the previous call; positions
-    // are counted from the origin, and every byte below hi must lie within 2^32 of it.
+    // are counted from the origin, and every byte below hi must lie within 2^31 of it. The
+    // kCrossOffRoom bytes before lo (the previous call's hi, or where the primes were positioned) and
+    // after hi may be crossed off too: they must be bytes of this bitmap sieved already, bytes still
+    // to be pre-sieved, or spare room.
     void crossOff(std::uint8_t* bits, std::uint32_t hi);
 
 private:
     std::array<std::vector<std::uint32_t>, 8> m_primes;
     std::array<std::vector<SievingPrime>, 8> m_state;
+    std::array<std::size_t, 8> m_whole{}; // the primes below config::kWholeTurnPrimeLimit come first
 };
+
+// The room a buffer needs before and after the bytes it sieves (see SievingPrimes::crossOff): a
+// prime below config::kWholeTurnPrimeLimit turns in fewer bytes.
+inline constexpr std::size_t kCrossOffRoom = config::kWholeTurnPrimeLimit;
 
 // Copies the pre-sieved pattern into bytes [lo, hi) of bits (hi - lo <= config::kL1Bytes).
 void presieve(std::uint8_t* bits, std::uint64_t lo, std::uint64_t hi);
 // The same for a buffer that starts at byte lo: out[0] receives byte lo.
 void presieveInto(std::uint8_t* out, std::uint64_t lo, std::uint64_t hi);
 
-// The pattern crosses off the multiples of every prime from 7 to 101 (7 to 19 in one pattern that
-// is copied, the others in pairs ANDed after it); the sieving primes start at kFirstSievingPrime.
+// The patterns cross off the multiples of every prime from 7 to 101; the sieving primes start at
+// kFirstSievingPrime.
 inline constexpr std::uint32_t kFirstSievingPrime = 103;
 
 // After the pattern, in bytes [lo, hi) of the bitmap (bits[i - origin] is byte i): marks the

@@ -6,18 +6,21 @@ namespace vardel {
 
 std::span<const std::uint32_t> smallPrimes() noexcept
 {
-    // A plain sieve over 65536 flags: tiny, and independent of the segmented sieve it seeds.
+    // A plain sieve over the odd numbers below 65536, one byte each: tiny, and independent of the
+    // segmented sieve it seeds.
     static const std::vector<std::uint32_t> primes = [] {
         constexpr std::uint32_t limit = 65536;
-        std::vector<bool> composite(limit, false);
+        std::vector<std::uint8_t> composite(limit / 2, 0); // composite[i]: 2i + 1
         std::vector<std::uint32_t> out;
         out.reserve(6542);
-        for (std::uint32_t i = 2; i < limit; ++i) {
-            if (composite[i])
+        out.push_back(2);
+        for (std::uint32_t i = 1; i < limit / 2; ++i) {
+            if (composite[i] != 0)
                 continue;
-            out.push_back(i);
-            for (std::uint32_t j = i * i; j < limit; j += i)
-                composite[j] = true;
+            const std::uint64_t p = 2 * i + 1;
+            out.push_back(static_cast<std::uint32_t>(p));
+            for (std::uint64_t j = p * p / 2; j < limit / 2; j += p)
+                composite[j] = 1;
         }
         return out;
     }();

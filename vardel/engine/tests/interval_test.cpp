@@ -72,6 +72,9 @@ TEST(Interval, KnownIntervals)
         {1000000000000000u, 1000000000100000u, 0},
         {1000000000000000000u, 1000000000000100000u, 0},
         {kLast - 100000, kLast, 0},
+        {65521ull * 65521 - 50000, 65521ull * 65521 + 50000, 0}, // the last prime crossing off whole turns
+        {65537ull * 65537 - 50000, 65537ull * 65537 + 50000, 0}, // and the first one turn by turn
+        {4294967295u - 100000, 4294967295u, 0},                     // every prime below 2^16 crossing off
         {4194301ull * 4194301 - 50000, 4194301ull * 4194301 + 50000, 0}, // the last segment prime's square
         {4194319ull * 4194319 - 50000, 4194319ull * 4194319 + 50000, 0}, // the first scattered prime's square
         {4294967291ull * 4294967291 - 50000, 4294967291ull * 4294967291 + 50000, 0},

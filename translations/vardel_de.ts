@@ -65,8 +65,8 @@
 
 Every number is a whole number from 0 to 18446744073709551615 (STOP alone and X from 2);
 blanks around it, a leading + and leading zeros are allowed. START = STOP gives no primes.
-count sieves the interval on every thread, about 3 * 10^9 numbers a second per thread
-below 10^13, 0.8 * 10^9 near 10^18 and 0.55 * 10^9 near 2^64, plus the time of the
+count sieves the interval on every thread, about 4 * 10^9 numbers a second per thread
+below 10^13, 10^9 near 10^18 and 0.6 * 10^9 near 2^64, plus the time of the
 sieving primes, up to 3 processor seconds near 2^64 however short the interval; in at
 most 500 MB of memory on one thread, 1 GB on more. list with START, or with STOP above
 4294967295, counts first, then sieves again as it writes. test and factor answer any
@@ -88,8 +88,8 @@ factor answers every good number and exits with 1 when any was bad.</source>
 
 Jede Zahl ist eine ganze Zahl von 0 bis 18446744073709551615 (STOP allein und X ab 2);
 Leerzeichen darum, ein führendes + und führende Nullen sind erlaubt. START = STOP ergibt keine Primzahlen.
-count siebt das Intervall auf allen Threads, etwa 3 * 10^9 Zahlen je Sekunde und Thread
-unter 10^13, 0,8 * 10^9 bei 10^18 und 0,55 * 10^9 bei 2^64, dazu die Zeit der
+count siebt das Intervall auf allen Threads, etwa 4 * 10^9 Zahlen je Sekunde und Thread
+unter 10^13, 10^9 bei 10^18 und 0,6 * 10^9 bei 2^64, dazu die Zeit der
 Siebprimzahlen, bis zu 3 Prozessorsekunden bei 2^64, wie kurz das Intervall auch ist; mit
 höchstens 500 MB Speicher auf einem Thread, 1 GB auf mehreren. list mit START oder mit STOP
 über 4294967295 zählt zuerst und siebt dann beim Schreiben noch einmal. test und factor

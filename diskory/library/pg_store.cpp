@@ -63,6 +63,10 @@ ALTER INDEX diskory_row_text ALTER COLUMN 1 SET STATISTICS 1000;
 
 // Adds to the library wait for each other on this advisory lock ("DkLb").
 const char* const kWriteLock = "1147882338";
+// The pseudo-tier of one query for tiers 1 and 2 together, and how many times the rows still
+// wanted the caption tier may be expected to hold before it gets a query of its own (fewInCaption).
+constexpr int kTiersOneAndTwo = 3;
+constexpr std::int64_t kCaptionTierMargin = 4;
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -417,11 +421,15 @@ public:
         // lossy one rechecks every row of its pages).
         (void)exec("SET LOCAL work_mem = '64MB'");
         for (int tier = 0; tier <= 2; ++tier) {
+            const bool both = tier == 1 && query.limit && fewInCaption(query, rules, *query.limit - summary.found);
             Params p;
-            QByteArray sql = "SELECT r.catalogue, r.position, r.kind, r.caption, r.size, r.path, c.cd_name "
-                             "FROM diskory_row r JOIN diskory_catalogue c ON c.id = r.catalogue WHERE ";
-            sql += whereOf(query, rules, tier, p);
-            sql += " ORDER BY r.catalogue, r.position";
+            QByteArray captionHoldsAll;
+            const QByteArray where = whereOf(query, rules, both ? kTiersOneAndTwo : tier, p, &captionHoldsAll);
+            QByteArray sql = "SELECT r.catalogue, r.position, r.kind, r.caption, r.size, r.path, c.cd_name";
+            if (both)
+                sql += ", CASE WHEN " + captionHoldsAll + " THEN 1 ELSE 2 END AS tier";
+            sql += " FROM diskory_row r JOIN diskory_catalogue c ON c.id = r.catalogue WHERE " + where;
+            sql += both ? " ORDER BY tier, r.catalogue, r.position" : " ORDER BY r.catalogue, r.position";
             if (query.limit) {
                 sql += " LIMIT " + p.next();
                 p.add(*query.limit - summary.found);
@@ -448,6 +456,8 @@ public:
                     found.row = std::atoll(PQgetvalue(raw, 0, 1));
                     found.entry = entryFrom(raw, 0, 2);
                     found.cdName = QString::fromUtf8(PQgetvalue(raw, 0, 6));
+                    if (both)
+                        found.tier = std::atoi(PQgetvalue(raw, 0, 7));
                     ++summary.found;
                     if (!onRow(found)) {
                         cancel();
@@ -460,11 +470,34 @@ public:
             }
             if (!failure.isEmpty())
                 return rollbackWith<FindSummary>(failure);
-            if (ended || (query.limit && summary.found >= *query.limit))
+            if (ended || both || (query.limit && summary.found >= *query.limit))
                 break;
         }
         (void)exec("ROLLBACK");
         return summary;
+    }
+
+    // Whether the planner expects the caption tier to hold fewer than a few times the rows still
+    // wanted. Then tiers 1 and 2 come from one query over the trigrams of caption and path together:
+    // the tier of caption matches alone would most likely fall short, and its own pass over the
+    // trigram index (tens of milliseconds for common trigrams on millions of rows) would be spent
+    // for nothing. A caption tier expected to fill the limit keeps its own query, which a common
+    // word answers in catalogue order without reading every match. The planner's estimates of
+    // several words together run up to five times too high, hence the margin.
+    bool fewInCaption(const FindQuery& query, const FindRules& rules, std::int64_t wanted)
+    {
+        Params p;
+        QByteArray sql = "EXPLAIN SELECT 1 FROM diskory_row r JOIN diskory_catalogue c ON c.id = r.catalogue WHERE ";
+        sql += whereOf(query, rules, 1, p);
+        Result r = execParams(sql.constData(), p);
+        if (!ok(r) || PQntuples(r.get()) == 0)
+            return false;
+        const QByteArray top = PQgetvalue(r.get(), 0, 0);
+        const int at = top.indexOf(" rows=");
+        if (at < 0)
+            return false;
+        const std::int64_t expected = top.mid(at + 6).split(' ').value(0).toLongLong();
+        return expected < kCaptionTierMargin * wanted;
     }
 
     StoreResult<MatchCount> count(const FindQuery& query, std::int64_t cap, const std::atomic<bool>*) override
@@ -543,7 +576,10 @@ private:
 
     // The conditions of a search: every word in the caption or the path; tier 0 the caption equals
     // the words, 1 every word is in the caption (and it is not tier 0), 2 the rest; -1 every tier.
-    static QByteArray whereOf(const FindQuery& query, const FindRules& rules, int tier, Params& p)
+    // The condition of one tier (0, 1, 2, kTiersOneAndTwo, or -1 for every match); captionHoldsAll,
+    // when given, receives the test that a row's caption holds every word, on the same parameters.
+    static QByteArray whereOf(const FindQuery& query, const FindRules& rules, int tier, Params& p,
+                              QByteArray* captionHoldsAll = nullptr)
     {
         QByteArrayList all;
         QByteArrayList inCaption;
@@ -566,9 +602,15 @@ private:
             where = inCaption.join(" AND ") + " AND r.caption_folded <> " + joined;
         } else if (tier == 2) {
             where = all.join(" AND ") + " AND NOT (" + inCaption.join(" AND ") + ")";
+        } else if (tier == kTiersOneAndTwo) {
+            const QByteArray joined = p.next();
+            p.add(rules.joined());
+            where = all.join(" AND ") + " AND r.caption_folded <> " + joined;
         } else {
             where = all.join(" AND ");
         }
+        if (captionHoldsAll)
+            *captionHoldsAll = inCaption.join(" AND ");
         if (!query.cdNames.isEmpty()) {
             QByteArrayList names;
             for (const QString& name : query.cdNames) {

@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -45,6 +46,17 @@ const char* const kInjections[] = {
     "100%_done",
     "a*b?[c]",
 };
+
+// Every match with its tier, in the order given.
+std::vector<std::array<std::int64_t, 3>> tieredHitsOf(LibraryStore& store, const FindQuery& query)
+{
+    std::vector<std::array<std::int64_t, 3>> hits;
+    EXPECT_TRUE(store.find(query, [&](const FoundRow& row) {
+        hits.push_back({row.tier, row.catalogue, row.row});
+        return true;
+    }));
+    return hits;
+}
 
 std::vector<LoadedCatalogue> catalogues()
 {
@@ -110,9 +122,13 @@ TEST(ServerLibrary, AnswersAsSqliteDoesAndCopiesBothWays)
         const StoreResult<MatchCount> counted = pg->count(q, 1000);
         ASSERT_TRUE(counted);
         EXPECT_EQ(counted->count, static_cast<std::int64_t>(expected.size()));
-        FindQuery first = q;
-        first.limit = 2;
-        EXPECT_EQ(hitsOf(*pg, first), hitsOf(*file, first));
+        // Limits that the planner expects the caption tier to fill and not: the tiers come from
+        // their own queries or from one, and say the same.
+        for (const std::int64_t limit : {1, 2, 50}) {
+            FindQuery first = q;
+            first.limit = limit;
+            EXPECT_EQ(tieredHitsOf(*pg, first), tieredHitsOf(*file, first)) << "limit " << limit;
+        }
     }
     // Every text that looks like SQL was stored as it was and is found as itself.
     for (const char* text : kInjections) {

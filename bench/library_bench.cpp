@@ -12,6 +12,7 @@
 // - adding the 1,000,000-row catalogue to an empty library, beside `diskory-cli convert` of it;
 // - the library's bytes per row against the catalogue files' bytes per row.
 
+#include "random_words.h"
 #include "diskory/core/catalogue.h"
 #include "diskory/core/settings.h"
 #include "diskory/core/size_text.h"
@@ -70,16 +71,9 @@ const std::array kNames = {"anna",  "bob",   "carla", "david", "emma",  "frank",
 const std::array kExtensions = {"mp3", "flac", "jpg",  "JPG", "png", "mp4", "mkv", "avi", "pdf", "docx",
                                 "xlsx", "txt", "cpp", "h",   "py",  "zip", "odt", "wav", "ogg", "tar.gz"};
 
-class Generator {
+class Generator : public bench::RandomWords {
 public:
-    explicit Generator(std::uint64_t seed) : m_random(seed) {}
-
-    std::uint64_t below(std::uint64_t n) { return m_random() % n; }
-    template <typename Array>
-    QString pick(const Array& array)
-    {
-        return QString::fromUtf8(array[below(array.size())]);
-    }
+    using RandomWords::RandomWords;
     QString word()
     {
         QString w = pick(kWords);
@@ -142,9 +136,6 @@ public:
         }
         return c;
     }
-
-private:
-    std::mt19937_64 m_random;
 };
 
 QString catalogueFile(const QString& folder, int index)

@@ -30,6 +30,7 @@
 // BENCH_ROWS (10,000,000) sets the size of the generated library (a library of another size is
 // generated again).
 
+#include "random_words.h"
 #include "diskory/core/catalogue.h"
 #include "diskory/core/settings.h"
 #include "diskory/core/size_text.h"
@@ -136,16 +137,9 @@ const std::array kExtensions = {"mp3", "flac", "jpg", "JPG", "png", "mp4", "mkv"
 const std::array kTops = {"Music", "Photos", "Documents", "Videos", "Projects", "Backup", "Musik", "Fotos",
                           "Dokumente", "Vidéos", "Música", "Фото", "写真", "Archiv"};
 
-class Generator {
+class Generator : public bench::RandomWords {
 public:
-    explicit Generator(std::uint64_t seed) : m_random(seed) {}
-
-    std::uint64_t below(std::uint64_t n) { return m_random() % n; }
-    template <typename Array>
-    QString pick(const Array& array)
-    {
-        return QString::fromUtf8(array[below(array.size())]);
-    }
+    using RandomWords::RandomWords;
     QString word()
     {
         QString w = below(10) < 6 ? pick(kEnglish) : pick(kOther);
@@ -234,9 +228,6 @@ public:
         loaded.settings.TotalSize = total;
         return loaded;
     }
-
-private:
-    std::mt19937_64 m_random;
 };
 
 // The MD5 of the rows as the server computes it in checksumSql.

@@ -583,7 +583,9 @@ private:
                              std::uint8_t* buffer);
     // Sieves the round [lo, hi) into round (round[0] is byte lo).
     void sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_t hi);
-    void masksAndSmallPrimes(std::uint8_t* round, std::uint64_t lo, std::uint64_t hi) const;
+    // Clears the bits of the interval's first and last bytes that stand for numbers outside
+    // [start, stop), where those bytes lie in [lo, hi) (round[0] is byte lo).
+    void clearOutsideEnds(std::uint8_t* round, std::uint64_t lo, std::uint64_t hi) const;
 
     Plan m_plan;
     const std::stop_token m_cancel;
@@ -633,10 +635,7 @@ std::uint64_t IntervalRun::countChunk(std::uint64_t lo, std::uint64_t hi, Sievin
             return 0;
         const std::uint64_t e = std::min<std::uint64_t>(s + config::kSegmentBytes, hi);
         sieveSegment(shifted(buffer, s, lo), lo, s, e, l1, large);
-        if (s <= m_plan.firstByte)
-            buffer[m_plan.firstByte - s] &= keepMask(m_plan.firstByte, m_plan.start, m_plan.stop);
-        if (e == m_plan.lastByte)
-            buffer[e - 1 - s] &= keepMask(e - 1, m_plan.start, m_plan.stop);
+        clearOutsideEnds(buffer, s, e);
         count += countBits(buffer, e - s);
         m_doneUnits.fetch_add(e - s, std::memory_order_relaxed);
     }
@@ -671,10 +670,7 @@ std::uint64_t IntervalRun::countSpan(std::uint64_t lo, std::uint64_t hi)
             sieveSegment(shifted(segment, s, round), round, s, e, l1, large);
             buckets.crossOff(segment, (s - lo) / config::kSpanSegmentBytes);
             if (!scattered) {
-                if (s <= m_plan.firstByte)
-                    segment[m_plan.firstByte - s] &= keepMask(m_plan.firstByte, m_plan.start, m_plan.stop);
-                if (e == m_plan.lastByte)
-                    segment[e - 1 - s] &= keepMask(e - 1, m_plan.start, m_plan.stop);
+                clearOutsideEnds(segment, s, e);
                 count += countBits(segment, e - s);
             }
             m_doneUnits.fetch_add(e - s, std::memory_order_relaxed);
@@ -687,7 +683,7 @@ std::uint64_t IntervalRun::countSpan(std::uint64_t lo, std::uint64_t hi)
                                      scatter(buffer.get(), round, end - round, a, g, pending);
                                  });
         pending.flush();
-        masksAndSmallPrimes(buffer.get(), round, end);
+        clearOutsideEnds(buffer.get(), round, end);
         count += countBits(buffer.get(), end - round);
         m_doneUnits.fetch_add(end - round, std::memory_order_relaxed);
     }
@@ -861,7 +857,7 @@ void IntervalRun::sieveRound(std::uint8_t* round, std::uint64_t lo, std::uint64_
     });
 }
 
-void IntervalRun::masksAndSmallPrimes(std::uint8_t* round, std::uint64_t lo, std::uint64_t hi) const
+void IntervalRun::clearOutsideEnds(std::uint8_t* round, std::uint64_t lo, std::uint64_t hi) const
 {
     if (lo <= m_plan.firstByte && m_plan.firstByte < hi)
         round[m_plan.firstByte - lo] &= keepMask(m_plan.firstByte, m_plan.start, m_plan.stop);
@@ -891,7 +887,7 @@ IntervalStatus IntervalRun::rounds(std::uint64_t roundBytes, const std::function
         sieveRound(round.get(), lo, hi);
         if (cancelled())
             return IntervalStatus::Cancelled;
-        masksAndSmallPrimes(round.get(), lo, hi);
+        clearOutsideEnds(round.get(), lo, hi);
         m_unitsBefore = (hi - m_plan.firstByte) * perByte;
         m_doneUnits = 0;
         report(true);

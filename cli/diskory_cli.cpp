@@ -38,7 +38,9 @@ constexpr Subcommand kSubcommands[] = {
     {"cover", diskory::cli::runCover, true, "cover FILE.dkx [--columns N] [--cd-name TEXT] -o FILE.pdf"},
     {"diff", diskory::cli::runDiff, false,
      "diff OLD NEW [--depth N] [--files] [--format txt|csv|json] [-o FILE]"},
-    {"library", diskory::cli::runLibrary, false, "library add FILE.dkx... | list | remove ID..."},
+    {"library", diskory::cli::runLibrary, false,
+     "library add FILE.dkx... | list | remove ID... | init\n"
+     "                        | copy --from LIBRARY --to LIBRARY"},
     {"find", diskory::cli::runFind, false,
      "find TEXT... [--in CDNAME]... [--headlines | --entries] [--limit N]\n"
      "                        [--format txt|csv|json]"},
@@ -62,7 +64,8 @@ void printUsage()
     std::fputs(qUtf8Printable(diskory::cli::Messages::tr(
                    "Each subcommand takes --help. A FILE of \"-\" is standard input, \"-o -\" standard output;\n"
                    "a file named \"-\" is given as \"./-\".\n"
-                   "Every subcommand takes --library PATH, before or after its name.\n"
+                   "Every subcommand takes --library PATH, before or after its name; PATH may also be a PostgreSQL\n"
+                   "location (postgresql://..., postgres://... or pg:KEY=VALUE...).\n"
                    "Exit status: 0 done, 1 the work failed, 2 the command line was wrong.\n"
                    "find and diff follow the Unix model instead: find 0 found, 1 none found, 2 trouble;\n"
                    "diff 0 the same, 1 different, 2 trouble.\n")),

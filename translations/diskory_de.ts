@@ -311,14 +311,16 @@ Optionen:
     <message>
         <source>Each subcommand takes --help. A FILE of &quot;-&quot; is standard input, &quot;-o -&quot; standard output;
 a file named &quot;-&quot; is given as &quot;./-&quot;.
-Every subcommand takes --library PATH, before or after its name.
+Every subcommand takes --library PATH, before or after its name; PATH may also be a PostgreSQL
+location (postgresql://..., postgres://... or pg:KEY=VALUE...).
 Exit status: 0 done, 1 the work failed, 2 the command line was wrong.
 find and diff follow the Unix model instead: find 0 found, 1 none found, 2 trouble;
 diff 0 the same, 1 different, 2 trouble.
 </source>
         <translation>Jeder Unterbefehl kennt --help. Eine DATEI &quot;-&quot; ist die Standardeingabe, &quot;-o -&quot; die Standardausgabe;
 eine Datei namens &quot;-&quot; wird als &quot;./-&quot; angegeben.
-Jeder Unterbefehl kennt --library PFAD, vor oder nach seinem Namen.
+Jeder Unterbefehl kennt --library PFAD, vor oder nach seinem Namen; PFAD kann auch ein PostgreSQL-Ort
+sein (postgresql://..., postgres://... oder pg:SCHLÜSSEL=WERT...).
 Rückgabewert: 0 erledigt, 1 die Arbeit schlug fehl, 2 die Befehlszeile war falsch.
 find und diff folgen stattdessen dem Unix-Muster: find 0 gefunden, 1 nichts gefunden, 2 Fehler;
 diff 0 gleich, 1 verschieden, 2 Fehler.

@@ -34,10 +34,10 @@ inline constexpr char kCsvHeader[] = "kind,caption,size,path";
 // The CSV file's bytes written to device (already open for writing). False when a write failed.
 [[nodiscard]] bool writeCsvFile(QIODevice& device, const Catalogue& catalogue);
 
-// Whether bytes begin with the header line (after a UTF-8 byte order mark, if any).
 // One row's record, kind,caption,size,path, without its line end; the change report writes it too.
 void writeCsvRow(LineWriter& out, const CatalogueEntry& row);
 
+// Whether bytes begin with the header line (after a UTF-8 byte order mark, if any).
 [[nodiscard]] bool startsWithCsvHeader(QByteArrayView bytes) noexcept;
 
 // Converts the bytes of a CSV file. The settings that come with it are those a CSV file does not

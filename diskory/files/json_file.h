@@ -32,10 +32,10 @@ namespace diskory {
 // The JSON file's bytes written to device (already open for writing). False when a write failed.
 [[nodiscard]] bool writeJsonFile(QIODevice& device, const Catalogue& catalogue, const CatalogueSettings& settings);
 
-// Whether bytes begin with "{" (after a UTF-8 byte order mark, if any).
 // One row as {"kind":N,"caption":...,"size":...,"path":...}; the change report writes it too.
 void writeJsonRow(LineWriter& out, const CatalogueEntry& row);
 
+// Whether bytes begin with "{" (after a UTF-8 byte order mark, if any).
 [[nodiscard]] bool startsAsJson(QByteArrayView bytes) noexcept;
 
 // Converts the bytes of a JSON file. On failure the error names fileName and, for bad JSON, the

@@ -1,6 +1,7 @@
 #include "row_blocks.h"
 
 #include "find_rules.h"
+#include "varint.h"
 
 #include <QByteArray>
 
@@ -8,30 +9,6 @@
 
 namespace diskory::library {
 namespace {
-
-void appendVarint(std::string& out, std::uint64_t value)
-{
-    while (value >= 0x80) {
-        out.push_back(static_cast<char>((value & 0x7f) | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<char>(value));
-}
-
-bool readVarint(std::string_view& in, std::uint64_t& value)
-{
-    value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-        if (in.empty())
-            return false;
-        const auto byte = static_cast<unsigned char>(in.front());
-        in.remove_prefix(1);
-        value |= std::uint64_t{byte & 0x7fu} << shift;
-        if ((byte & 0x80) == 0)
-            return true;
-    }
-    return false;
-}
 
 bool readBytes(std::string_view& in, std::uint64_t length, std::string_view& bytes)
 {

@@ -1,6 +1,7 @@
 #include "trigram_index.h"
 
 #include "find_rules.h"
+#include "varint.h"
 
 #include "common/parallel.h"
 
@@ -11,30 +12,6 @@
 
 namespace diskory::library::trigram {
 namespace {
-
-void appendVarint(std::string& out, std::uint64_t value)
-{
-    while (value >= 0x80) {
-        out.push_back(static_cast<char>((value & 0x7f) | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<char>(value));
-}
-
-// False at the end of the list or inside a damaged number.
-bool readVarint(const unsigned char*& p, const unsigned char* end, std::uint64_t& value)
-{
-    value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-        if (p == end)
-            return false;
-        const unsigned char byte = *p++;
-        value |= std::uint64_t{byte & 0x7fu} << shift;
-        if ((byte & 0x80) == 0)
-            return true;
-    }
-    return false;
-}
 
 // Pieces of at least this many rows are worth a thread of their own.
 constexpr std::size_t kRowsPerThread = 32768;

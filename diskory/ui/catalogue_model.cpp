@@ -19,8 +19,8 @@ int clampedRowCount(Catalogue::size_type count)
     return static_cast<int>(count < kMaxRows ? count : kMaxRows);
 }
 
-// Freeing a large catalogue's texts takes a while (about 20 ms per 100,000 rows); it is done on
-// a pool thread so that the window stays responsive when a scan or a load replaces the list.
+} // namespace
+
 void disposeOf(Catalogue&& rows)
 {
     constexpr Catalogue::size_type kLargeCatalogue = 20000;
@@ -29,8 +29,6 @@ void disposeOf(Catalogue&& rows)
     auto doomed = std::make_shared<Catalogue>(std::move(rows));
     QThreadPool::globalInstance()->start([doomed]() mutable { doomed.reset(); });
 }
-
-} // namespace
 
 CatalogueModel::CatalogueModel(QObject* parent) : QAbstractItemModel(parent)
 {

@@ -19,6 +19,10 @@
 
 namespace diskory {
 
+// Lets go of rows no longer shown. Freeing a large catalogue's texts takes a while (about 20 ms per
+// 100,000 rows), so a pool thread does it and the window stays responsive; a small one goes here.
+void disposeOf(Catalogue&& rows);
+
 class CatalogueModel : public QAbstractItemModel {
     Q_OBJECT
 public:

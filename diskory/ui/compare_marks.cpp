@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QThreadPool>
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -23,16 +22,6 @@ namespace {
 
 // The removed rows the panel has room for before it scrolls.
 constexpr std::size_t kPanelRows = 4;
-
-// Freeing a large old catalogue's texts takes a while; a pool thread does it.
-void disposeOf(Catalogue&& rows)
-{
-    constexpr Catalogue::size_type kLargeCatalogue = 20000;
-    if (rows.count() < kLargeCatalogue)
-        return;
-    auto doomed = std::make_shared<Catalogue>(std::move(rows));
-    QThreadPool::globalInstance()->start([doomed]() mutable { doomed.reset(); });
-}
 
 // The catalogue row a list's index shows, whether the list shows the catalogue model or the
 // filter's model over it.

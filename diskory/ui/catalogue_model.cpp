@@ -10,16 +10,11 @@
 
 namespace diskory {
 
-namespace {
-
-// Qt's item views count rows in int; a catalogue larger than that shows its first INT_MAX rows.
-int clampedRowCount(Catalogue::size_type count)
+int clampedRowCount(std::size_t count)
 {
-    constexpr auto kMaxRows = static_cast<Catalogue::size_type>(std::numeric_limits<int>::max());
+    constexpr auto kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
     return static_cast<int>(count < kMaxRows ? count : kMaxRows);
 }
-
-} // namespace
 
 void disposeOf(Catalogue&& rows)
 {

@@ -19,6 +19,9 @@
 
 namespace diskory {
 
+// Qt's item views count rows in int; a list longer than that shows its first INT_MAX rows.
+[[nodiscard]] int clampedRowCount(std::size_t count);
+
 // Lets go of rows no longer shown. Freeing a large catalogue's texts takes a while (about 20 ms per
 // 100,000 rows), so a pool thread does it and the window stays responsive; a small one goes here.
 void disposeOf(Catalogue&& rows);

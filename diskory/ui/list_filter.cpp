@@ -53,11 +53,6 @@ void selectRows(QItemSelectionModel* selection, const std::vector<int>& rows)
     selection->select(ranges, QItemSelectionModel::ClearAndSelect);
 }
 
-int clampedCount(std::size_t count)
-{
-    return static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(std::numeric_limits<int>::max())));
-}
-
 } // namespace
 
 // ---- FilterProxyModel ---------------------------------------------------------------------------
@@ -173,7 +168,7 @@ QModelIndex FilterProxyModel::sibling(int row, int column, const QModelIndex&) c
 
 int FilterProxyModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : clampedCount(m_rows.size());
+    return parent.isValid() ? 0 : clampedRowCount(m_rows.size());
 }
 
 int FilterProxyModel::columnCount(const QModelIndex& parent) const
